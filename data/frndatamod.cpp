@@ -1,0 +1,51 @@
+#include "frndatamod.h"
+
+#include "datamodules.h"
+#include "sqlconnection.h"
+
+TDataModPub *DataModPub = nullptr;
+
+TDataModPub::TDataModPub(QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("DataModPub"));
+
+    SQLConnection1 = new SqlConnection(this);
+    SQLConnection1->setObjectName(QStringLiteral("SQLConnection1"));
+    SQLConnection1->setConnectionName(QStringLiteral("Quandor"));
+    SQLConnection1->setLoadParamsOnConnect(true);
+    SQLConnection1->setLoginPrompt(false);
+    SQLConnection1->setDriverName(QStringLiteral("Interbase"));
+    SQLConnection1->setLibraryName(QStringLiteral("dbexpint.dll"));
+    SQLConnection1->setGetDriverFunc(QStringLiteral("getSQLDriverINTERBASE"));
+    SQLConnection1->setVendorLib(QStringLiteral("gds32.dll"));
+    // Held until the first connect, which replaces them with the entry
+    // "Quandor" of dbxconnections.ini. Database and Password have no
+    // built-in value: they come from that entry.
+    SQLConnection1->setParams({
+        {QStringLiteral("DriverName"), QStringLiteral("Interbase")},
+        {QStringLiteral("Database"), QString()},
+        {QStringLiteral("RoleName"), QStringLiteral("RoleName")},
+        {QStringLiteral("User_Name"), QStringLiteral("sysdba")},
+        {QStringLiteral("Password"), QString()},
+        {QStringLiteral("ServerCharSet"), QString()},
+        {QStringLiteral("SQLDialect"), QStringLiteral("3")},
+        {QStringLiteral("BlobSize"), QStringLiteral("200")},
+        {QStringLiteral("CommitRetain"), QStringLiteral("False")},
+        {QStringLiteral("WaitOnLocks"), QStringLiteral("True")},
+        {QStringLiteral("ErrorResourceFile"), QString()},
+        {QStringLiteral("LocaleCode"), QStringLiteral("0000")},
+        {QStringLiteral("Interbase TransIsolation"), QStringLiteral("ReadCommited")},
+        {QStringLiteral("Trim Char"), QStringLiteral("False")},
+    });
+
+    DataModules::add(this);
+}
+
+TDataModPub::~TDataModPub()
+{
+    DataModules::remove(this);
+    // Close while the module still has its name: the Qt SQL connection is
+    // named after it.
+    delete SQLConnection1;
+}

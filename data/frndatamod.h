@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+class SqlConnection;
+
+// The data module "DataModPub": it holds the one database connection,
+// SQLConnection1, which the window's data set finds by name. Creating it
+// reads no file and contacts nothing; the connection opens on first use.
+class TDataModPub : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDataModPub(QObject *parent = nullptr);
+    ~TDataModPub() override;
+
+    SqlConnection *SQLConnection1 = nullptr;
+};
+
+// The data module of the ShowDlg call under way, or null outside one.
+extern TDataModPub *DataModPub;

@@ -1,0 +1,89 @@
+#include "showdlg.h"
+
+#include "frmvelmora.h"
+#include "frndatamod.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+const char Caption[] = "月營收費用分析圖";
+
+// Whether a call is under way; a second one while the window is open
+// would overwrite DataModPub under the first.
+bool g_running = false;
+
+bool hasDisplay()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+
+// A host without Qt gets an application object of ours, made once and
+// kept for the life of the process: Qt cannot be torn down and started
+// again in one process.
+bool ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    if (!hasDisplay()) {
+        std::fprintf(stderr, "Velmora: no display to show the window on (DISPLAY is not set).\n");
+        return false;
+    }
+    static int argc = 1;
+    static char name[] = "Velmora";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    return true;
+}
+
+void report(const QString &message)
+{
+    QMessageBox::critical(nullptr, QString::fromUtf8(Caption), message);
+}
+
+} // namespace
+
+namespace Velmora {
+
+std::int32_t showDialog()
+{
+    if (g_running || !ensureApplication())
+        return 0;
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        std::fprintf(stderr, "Velmora: ShowDlg must be called on the thread that runs the user interface.\n");
+        return 0;
+    }
+
+    g_running = true;
+    std::int32_t result = 0;
+    TFormVelmora *form = nullptr;
+    try {
+        form = new TFormVelmora(nullptr);
+        DataModPub = new TDataModPub(nullptr);
+        result = form->exec() == QDialog::Accepted ? -1 : 0;
+    } catch (const std::exception &e) {
+        report(QString::fromLocal8Bit(e.what()));
+        result = 0;
+    } catch (...) {
+        report(QStringLiteral("Unexpected error."));
+        result = 0;
+    }
+    // The window first, then the data module, which closes the connection.
+    delete form;
+    delete DataModPub;
+    DataModPub = nullptr;
+    g_running = false;
+    return result;
+}
+
+} // namespace Velmora

@@ -1,0 +1,352 @@
+#include "memorytable.h"
+
+#include "textcodec.h"
+
+#include <QLocale>
+
+namespace {
+
+QLocale amountLocale()
+{
+    return QLocale(QLocale::Chinese, QLocale::Taiwan);
+}
+
+bool parseAmount(const QVariant &value, double *out)
+{
+    bool ok = false;
+    switch (value.userType()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        *out = value.toDouble(&ok);
+        return ok;
+    default:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    *out = QLocale::c().toDouble(text, &ok);
+    if (!ok)
+        *out = amountLocale().toDouble(text, &ok);
+    return ok;
+}
+
+} // namespace
+
+MemoryTable::MemoryTable(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void MemoryTable::addFieldDef(const QString &name, FieldType type, int size)
+{
+    m_fieldDefs.append(FieldDef{name, type, size});
+}
+
+void MemoryTable::addIndexDef(const QString &name, const QString &fields)
+{
+    m_indexDefs.append(IndexDef{name, fields});
+}
+
+void MemoryTable::createDataSet()
+{
+    beginResetModel();
+    m_fields = m_fieldDefs;
+    m_titles = QStringList();
+    for (const FieldDef &def : m_fields)
+        m_titles.append(def.name);
+    m_rows.clear();
+    m_current = -1;
+    m_eof = true;
+    m_active = true;
+    m_state = State::Browse;
+    endResetModel();
+}
+
+void MemoryTable::emptyDataSet()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_current = -1;
+    m_eof = true;
+    m_state = State::Browse;
+    endResetModel();
+}
+
+int MemoryTable::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void MemoryTable::first()
+{
+    post();
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_eof = m_rows.isEmpty();
+}
+
+void MemoryTable::next()
+{
+    post();
+    if (m_current + 1 < m_rows.size())
+        ++m_current;
+    else
+        m_eof = true;
+}
+
+bool MemoryTable::moveTo(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return false;
+    if (row != m_current)
+        post();
+    m_current = row;
+    m_eof = false;
+    return true;
+}
+
+void MemoryTable::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+QVector<QVariant> MemoryTable::emptyRow() const
+{
+    return QVector<QVariant>(m_fields.size());
+}
+
+void MemoryTable::append()
+{
+    insertRows(m_rows.size(), 1);
+}
+
+void MemoryTable::insert()
+{
+    insertRows(m_current < 0 ? 0 : m_current, 1);
+}
+
+void MemoryTable::edit()
+{
+    if (m_current < 0 || m_state != State::Browse)
+        return;
+    m_saved = m_rows.at(m_current);
+    setState(State::Edit);
+}
+
+void MemoryTable::post()
+{
+    setState(State::Browse);
+}
+
+void MemoryTable::cancel()
+{
+    if (m_state == State::Insert) {
+        const int row = m_current;
+        setState(State::Browse);
+        removeRows(row, 1);
+    } else if (m_state == State::Edit) {
+        m_rows[m_current] = m_saved;
+        setState(State::Browse);
+        emit dataChanged(index(m_current, 0), index(m_current, m_fields.size() - 1));
+    }
+}
+
+void MemoryTable::deleteRecord()
+{
+    if (m_current >= 0) {
+        setState(State::Browse);
+        removeRows(m_current, 1);
+    }
+}
+
+QVariant MemoryTable::fieldValue(int index) const
+{
+    if (m_current < 0 || index < 0 || index >= m_fields.size())
+        return QVariant();
+    return m_rows.at(m_current).at(index);
+}
+
+QString MemoryTable::fieldText(int index) const
+{
+    const QVariant value = fieldValue(index);
+    return value.isNull() ? QString() : value.toString();
+}
+
+bool MemoryTable::setFieldValue(const QString &name, const QVariant &value, QString *error)
+{
+    const int index = fieldIndex(name);
+    if (index < 0) {
+        if (error)
+            *error = tr("Field \"%1\" not found.").arg(name);
+        return false;
+    }
+    return setFieldValue(index, value, error);
+}
+
+bool MemoryTable::setFieldValue(int index, const QVariant &value, QString *error)
+{
+    QString why = tr("The table has no current row.");
+    if (m_current >= 0 && store(m_current, index, value, &why))
+        return true;
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool MemoryTable::store(int row, int column, const QVariant &value, QString *error)
+{
+    QVariant stored;
+    if (!validate(column, value, &stored, error))
+        return false;
+    if (row != m_current)
+        moveTo(row);
+    if (m_state == State::Browse)
+        edit();
+    m_rows[row][column] = stored;
+    emit dataChanged(index(row, column), index(row, column));
+    return true;
+}
+
+bool MemoryTable::validate(int index, const QVariant &value, QVariant *stored, QString *error) const
+{
+    if (index < 0 || index >= m_fields.size()) {
+        *error = tr("Field %1 not found.").arg(index);
+        return false;
+    }
+    const FieldDef &def = m_fields.at(index);
+    if (value.isNull() || (def.type == FieldType::Float && value.toString().trimmed().isEmpty())) {
+        *stored = QVariant();
+        return true;
+    }
+    if (def.type == FieldType::Float) {
+        double amount = 0;
+        if (!parseAmount(value, &amount)) {
+            *error = tr("\"%1\" is not a number.").arg(value.toString());
+            return false;
+        }
+        *stored = amount;
+        return true;
+    }
+    const QString text = value.toString();
+    QByteArray bytes;
+    if (!TextCodec::toBig5(text, &bytes)) {
+        *error = tr("\"%1\" has characters that field %2 cannot hold (Big5).").arg(text, def.name);
+        return false;
+    }
+    if (bytes.size() > def.size) {
+        *error = tr("\"%1\" is too long for field %2: at most %3 bytes in Big5.").arg(text, def.name).arg(def.size);
+        return false;
+    }
+    *stored = text;
+    return true;
+}
+
+QString MemoryTable::displayText(FieldType type, const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    if (type == FieldType::Float)
+        return amountLocale().toString(value.toDouble(), 'f', 2);
+    return value.toString();
+}
+
+int MemoryTable::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows.size();
+}
+
+int MemoryTable::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_fields.size();
+}
+
+QVariant MemoryTable::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_fields.size())
+        return QVariant();
+    const FieldDef &def = m_fields.at(index.column());
+    const QVariant &value = m_rows.at(index.row()).at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(def.type, value);
+    case Qt::EditRole:
+        return value;
+    case Qt::TextAlignmentRole:
+        return def.type == FieldType::Float ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                            : int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+bool MemoryTable::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= m_rows.size())
+        return false;
+    QString error;
+    if (!store(index.row(), index.column(), value, &error)) {
+        emit editRefused(error);
+        return false;
+    }
+    return true;
+}
+
+Qt::ItemFlags MemoryTable::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+QVariant MemoryTable::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return m_titles.value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool MemoryTable::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || role != Qt::EditRole || section < 0 || section >= m_titles.size())
+        return false;
+    m_titles[section] = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+bool MemoryTable::insertRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || !m_active || row < 0 || row > m_rows.size() || count != 1)
+        return false;
+    post();
+    beginInsertRows(QModelIndex(), row, row);
+    m_rows.insert(row, emptyRow());
+    endInsertRows();
+    m_current = row;
+    m_eof = false;
+    setState(State::Insert);
+    return true;
+}
+
+bool MemoryTable::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || row + count > m_rows.size())
+        return false;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    m_rows.remove(row, count);
+    endRemoveRows();
+    if (m_current >= m_rows.size())
+        m_current = m_rows.size() - 1;
+    m_eof = m_rows.isEmpty();
+    setState(State::Browse);
+    return true;
+}

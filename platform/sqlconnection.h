@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVector>
+
+// A named database connection that opens itself on first use: only then
+// does it read its entry in dbxconnections.ini (when LoadParamsOnConnect is
+// on) and its driver's section in dbxdrivers.ini, and load the driver. The
+// Qt SQL connection it opens is named "<owner>.<name>", for example
+// "DataModPub.SQLConnection1".
+class SqlConnection : public QObject
+{
+    Q_OBJECT
+public:
+    using Params = QVector<QPair<QString, QString>>;
+
+    explicit SqlConnection(QObject *parent = nullptr);
+    ~SqlConnection() override;
+
+    QString connectionName() const { return m_connectionName; }
+    void setConnectionName(const QString &name) { m_connectionName = name; }
+    QString driverName() const { return m_driverName; }
+    void setDriverName(const QString &name) { m_driverName = name; }
+    QString libraryName() const { return m_libraryName; }
+    void setLibraryName(const QString &name) { m_libraryName = name; }
+    QString getDriverFunc() const { return m_getDriverFunc; }
+    void setGetDriverFunc(const QString &name) { m_getDriverFunc = name; }
+    QString vendorLib() const { return m_vendorLib; }
+    void setVendorLib(const QString &name) { m_vendorLib = name; }
+    bool loadParamsOnConnect() const { return m_loadParamsOnConnect; }
+    void setLoadParamsOnConnect(bool on) { m_loadParamsOnConnect = on; }
+    bool loginPrompt() const { return m_loginPrompt; }
+    void setLoginPrompt(bool on) { m_loginPrompt = on; }
+
+    Params params() const { return m_params; }
+    void setParams(const Params &params) { m_params = params; }
+    QString param(const QString &key) const;
+
+    // Opens the connection unless it is open; on failure the connection
+    // stays closed, lastError() says why and the next call tries again.
+    bool open();
+    void close();
+    bool isConnected() const;
+    QString lastError() const { return m_lastError; }
+
+    // The Qt SQL connection name, valid while connected.
+    QString sqlConnectionName() const;
+    QSqlDatabase database() const;
+
+    // How many times the connection has been opened, for diagnostics.
+    int openCount() const { return m_openCount; }
+
+private:
+    bool loadConfiguration();
+    bool resolveDriver(QString *qtDriver);
+    bool fail(const QString &message);
+
+    QString m_connectionName;
+    QString m_driverName;
+    QString m_libraryName;
+    QString m_getDriverFunc;
+    QString m_vendorLib;
+    bool m_loadParamsOnConnect = false;
+    bool m_loginPrompt = true;
+    Params m_params;
+    QString m_lastError;
+    QString m_openedAs;
+    int m_openCount = 0;
+};

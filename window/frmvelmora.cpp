@@ -1,0 +1,317 @@
+#include "frmvelmora.h"
+
+#include "chartpoints.h"
+#include "clientdataset.h"
+#include "datasetprovider.h"
+#include "memorytable.h"
+#include "monthlysum.h"
+#include "sqldataset.h"
+#include "zebdbgrid.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QValueAxis>
+
+#include <exception>
+
+namespace {
+
+QFrame *raisedPanel(const QString &name, QWidget *parent)
+{
+    auto panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    return panel;
+}
+
+QLabel *label(const QString &name, const QString &text, int left, int top, QWidget *parent)
+{
+    auto label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit *editBox(const QString &name, int maxLength, const QRect &geometry, QWidget *parent)
+{
+    auto edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(maxLength);
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+QLinearGradient chartGradient()
+{
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(1, QColor(0xd4, 0xd0, 0xc8));
+    return gradient;
+}
+
+// Restores the cursor however the Query ends.
+struct WaitCursor
+{
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+TFormVelmora::TFormVelmora(QWidget *parent)
+    : QDialog(parent)
+{
+    setupUi();
+    FormCreate();
+}
+
+void TFormVelmora::setupUi()
+{
+    setObjectName(QStringLiteral("FormVelmora"));
+    setWindowTitle(QStringLiteral("月營收費用分析圖"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    resize(791, 471);
+
+    auto layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Input bar: fixed positions inside a 41-pixel strip.
+    bsSkinPanel1 = raisedPanel(QStringLiteral("bsSkinPanel1"), this);
+    bsSkinPanel1->setFixedHeight(41);
+    bsSkinStdLabel1 = label(QStringLiteral("bsSkinStdLabel1"), QStringLiteral("查詢年度"), 24, 16, bsSkinPanel1);
+    bsSkinEdit1 = editBox(QStringLiteral("bsSkinEdit1"), 4, QRect(88, 13, 65, 20), bsSkinPanel1);
+    bsSkinStdLabel2 = label(QStringLiteral("bsSkinStdLabel2"), QStringLiteral("年"), 160, 16, bsSkinPanel1);
+    bsSkinEdit2 = editBox(QStringLiteral("bsSkinEdit2"), 2, QRect(176, 13, 33, 20), bsSkinPanel1);
+    bsSkinStdLabel3 = label(QStringLiteral("bsSkinStdLabel3"), QStringLiteral("月"), 216, 16, bsSkinPanel1);
+    bsSkinButton1 = new QPushButton(QStringLiteral("查詢"), bsSkinPanel1);
+    bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));
+    bsSkinButton1->setGeometry(248, 14, 75, 25);
+    // Enter in either box runs the Query.
+    bsSkinButton1->setDefault(true);
+    connect(bsSkinButton1, &QPushButton::clicked, this, &TFormVelmora::bsSkinButton1Click);
+    layout->addWidget(bsSkinPanel1);
+
+    // Middle: grid over pie chart on the left, bar chart on the right.
+    bsSkinPanel2 = raisedPanel(QStringLiteral("bsSkinPanel2"), this);
+    auto middle = new QHBoxLayout(bsSkinPanel2);
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    layout->addWidget(bsSkinPanel2, 1);
+
+    bsSkinPanel4 = raisedPanel(QStringLiteral("bsSkinPanel4"), bsSkinPanel2);
+    bsSkinPanel4->setFixedWidth(288);
+    auto left = new QVBoxLayout(bsSkinPanel4);
+    left->setContentsMargins(1, 1, 1, 1);
+    left->setSpacing(0);
+    middle->addWidget(bsSkinPanel4);
+
+    zebdbgrid1 = new Tzebdbgrid(bsSkinPanel4);
+    zebdbgrid1->setObjectName(QStringLiteral("zebdbgrid1"));
+    zebdbgrid1->setZebra(true);
+    zebdbgrid1->setZebraColor(QColor(206, 249, 208));
+    zebdbgrid1->setZebraFontColor(zebdbgrid1->palette().color(QPalette::WindowText));
+    left->addWidget(zebdbgrid1, 1);
+
+    Chart2 = new QChartView(bsSkinPanel4);
+    Chart2->setObjectName(QStringLiteral("Chart2"));
+    Chart2->setFixedHeight(269);
+    left->addWidget(Chart2);
+
+    bsSkinPanel5 = raisedPanel(QStringLiteral("bsSkinPanel5"), bsSkinPanel2);
+    auto right = new QVBoxLayout(bsSkinPanel5);
+    right->setContentsMargins(1, 1, 1, 1);
+    middle->addWidget(bsSkinPanel5, 1);
+    Chart1 = new QChartView(bsSkinPanel5);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    right->addWidget(Chart1);
+
+    bsSkinPanel3 = raisedPanel(QStringLiteral("bsSkinPanel3"), this);
+    bsSkinPanel3->setFixedHeight(30);
+    layout->addWidget(bsSkinPanel3);
+
+    setTabOrder(bsSkinEdit1, bsSkinEdit2);
+    setTabOrder(bsSkinEdit2, bsSkinButton1);
+    bsSkinEdit1->setFocus();
+
+    // The data chain: the client data set asks the provider, the provider
+    // runs the statement on DataModPub.SQLConnection1, found by name.
+    SQLDataSet1 = new SqlDataSet(this);
+    SQLDataSet1->setObjectName(QStringLiteral("SQLDataSet1"));
+    SQLDataSet1->setSqlConnection(QStringLiteral("DataModPub.SQLConnection1"));
+    SQLDataSet1->setMaxBlobSize(200);
+    DataSetProvider1 = new DataSetProvider(this);
+    DataSetProvider1->setObjectName(QStringLiteral("DataSetProvider1"));
+    DataSetProvider1->setDataSet(SQLDataSet1);
+    DataSetProvider1->setAllowCommandText(true);
+    ClientDataSet1 = new ClientDataSet(this);
+    ClientDataSet1->setObjectName(QStringLiteral("ClientDataSet1"));
+    ClientDataSet1->setProvider(DataSetProvider1);
+
+    CDS_TMP = new MemoryTable(this);
+    CDS_TMP->setObjectName(QStringLiteral("CDS_TMP"));
+    zebdbgrid1->setModel(CDS_TMP);
+    connect(CDS_TMP, &MemoryTable::editRefused, this, &TFormVelmora::showError);
+
+    setupCharts();
+}
+
+void TFormVelmora::setupCharts()
+{
+    // Bar chart: title, legend and axes shown; zoom by dragging.
+    auto barChart = new QChart;
+    barChart->setTitle(QStringLiteral("TChart"));
+    barChart->setBackgroundBrush(chartGradient());
+    barChart->setPlotAreaBackgroundBrush(Qt::white);
+    barChart->setPlotAreaBackgroundVisible(true);
+    barChart->setLocalizeNumbers(true);
+    barChart->setLocale(QLocale(QLocale::Chinese, QLocale::Taiwan));
+    auto bars = new QBarSeries;
+    bars->setObjectName(QStringLiteral("Series1"));
+    bars->setName(QStringLiteral("Series1"));
+    auto set = new QBarSet(QStringLiteral("Series1"));
+    set->setColor(Qt::red);
+    bars->append(set);
+    barChart->addSeries(bars);
+    auto categories = new QBarCategoryAxis;
+    barChart->addAxis(categories, Qt::AlignBottom);
+    bars->attachAxis(categories);
+    auto values = new QValueAxis;
+    values->setLabelFormat(QStringLiteral("%.0f"));
+    barChart->addAxis(values, Qt::AlignLeft);
+    bars->attachAxis(values);
+    Chart1->setChart(barChart);
+    Chart1->setRenderHint(QPainter::Antialiasing);
+    Chart1->setRubberBand(QChartView::RectangleRubberBand);
+
+    // Pie chart: no title, legend or axes; a slice colour each.
+    auto pieChart = new QChart;
+    pieChart->setBackgroundBrush(chartGradient());
+    pieChart->legend()->hide();
+    pieChart->setMargins(QMargins(4, 4, 4, 4));
+    auto pie = new QPieSeries;
+    pie->setObjectName(QStringLiteral("Series2"));
+    pie->setName(QStringLiteral("Series2"));
+    pie->setPieSize(0.6);
+    pieChart->addSeries(pie);
+    Chart2->setChart(pieChart);
+    Chart2->setRenderHint(QPainter::Antialiasing);
+    Chart2->setFrameShape(QFrame::Panel);
+    Chart2->setFrameShadow(QFrame::Sunken);
+}
+
+void TFormVelmora::FormCreate()
+{
+    try {
+        // Category table: code, name, amount; the index is declared only,
+        // so the rows keep the order they were appended in.
+        CDS_TMP->addFieldDef(QStringLiteral("ID"), MemoryTable::FieldType::String, 1);
+        CDS_TMP->addFieldDef(QStringLiteral("NAME"), MemoryTable::FieldType::String, 10);
+        CDS_TMP->addFieldDef(QStringLiteral("RAMT"), MemoryTable::FieldType::Float);
+        CDS_TMP->addIndexDef(QStringLiteral("idIndex"), QStringLiteral("ID"));
+        CDS_TMP->createDataSet();
+        CDS_TMP->emptyDataSet();
+
+        const struct
+        {
+            const char *id;
+            const char *name;
+        } categories[] = {
+            {"4", "營業收入"}, {"5", "營業成本"}, {"6", "營業費用"}, {"7", "營業外收益"}, {"8", "營業外費用"},
+        };
+        for (const auto &category : categories) {
+            CDS_TMP->append();
+            CDS_TMP->setFieldValue(QStringLiteral("id"), QString::fromUtf8(category.id));
+            CDS_TMP->setFieldValue(QStringLiteral("name"), QString::fromUtf8(category.name));
+            CDS_TMP->setFieldValue(QStringLiteral("ramt"), 0.0);
+            CDS_TMP->post();
+        }
+        CDS_TMP->first();
+
+        zebdbgrid1->setColumnTitle(0, QStringLiteral("類號"));
+        zebdbgrid1->setColumnTitle(1, QStringLiteral("類別"));
+        zebdbgrid1->setColumnTitle(2, QStringLiteral("金額"));
+        zebdbgrid1->resizeColumnToContents(0);
+        zebdbgrid1->resizeColumnToContents(1);
+        zebdbgrid1->setColumnWidth(2, 100);
+    } catch (const std::exception &e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+QString TFormVelmora::periodText(const QString &year, const QString &month)
+{
+    // The year loses spaces and control characters at both ends.
+    int begin = 0;
+    int end = year.size();
+    while (begin < end && year.at(begin).unicode() <= ' ')
+        ++begin;
+    while (end > begin && year.at(end - 1).unicode() <= ' ')
+        --end;
+    return year.mid(begin, end - begin) + QLatin1Char('/') + month;
+}
+
+double TFormVelmora::amountFromText(const QString &text)
+{
+    bool ok = false;
+    const double amount = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok ? amount : 0.0;
+}
+
+void TFormVelmora::bsSkinButton1Click()
+{
+    QString error;
+    try {
+        WaitCursor wait;
+        ChartPoints::clear(Chart1->chart());
+        ChartPoints::clear(Chart2->chart());
+
+        CDS_TMP->first();
+        while (!CDS_TMP->eof()) {
+            const QString period = periodText(bsSkinEdit1->text(), bsSkinEdit2->text());
+            ClientDataSet1->close();
+            ClientDataSet1->setCommandText(QLatin1String(MonthlySum::Sql));
+            ClientDataSet1->setParams(MonthlySum::params(period, CDS_TMP->fieldText(0)));
+            if (!ClientDataSet1->open()) {
+                error = ClientDataSet1->lastError();
+                break;
+            }
+
+            CDS_TMP->edit();
+            CDS_TMP->setFieldValue(QStringLiteral("ramt"), amountFromText(ClientDataSet1->fieldText(0)));
+            CDS_TMP->post();
+
+            const double value = CDS_TMP->fieldValue(2).toDouble();
+            const QString pointLabel = CDS_TMP->fieldText(0) + CDS_TMP->fieldText(1);
+            ChartPoints::addBar(Chart1->chart(), value, pointLabel);
+            ChartPoints::addSlice(Chart2->chart(), value, pointLabel);
+            CDS_TMP->next();
+        }
+    } catch (const std::exception &e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    // Shown once the wait cursor is gone.
+    if (!error.isEmpty())
+        showError(error);
+}
+
+void TFormVelmora::showError(const QString &message)
+{
+    QMessageBox::critical(this, windowTitle(), message);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+#include <QtCharts/QChartView>
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+QT_CHARTS_USE_NAMESPACE
+#endif
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ClientDataSet;
+class DataSetProvider;
+class MemoryTable;
+class SqlDataSet;
+class Tzebdbgrid;
+
+// The monthly revenue and expense analysis window: a year and a month in,
+// five account classes' totals out, in a grid, a bar chart and a pie chart.
+class TFormVelmora : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormVelmora(QWidget *parent = nullptr);
+
+    // Components, by the names the window is known by.
+    QFrame *bsSkinPanel1 = nullptr;
+    QLabel *bsSkinStdLabel1 = nullptr;
+    QLineEdit *bsSkinEdit1 = nullptr;
+    QLabel *bsSkinStdLabel2 = nullptr;
+    QLineEdit *bsSkinEdit2 = nullptr;
+    QLabel *bsSkinStdLabel3 = nullptr;
+    QPushButton *bsSkinButton1 = nullptr;
+    QFrame *bsSkinPanel2 = nullptr;
+    QFrame *bsSkinPanel4 = nullptr;
+    Tzebdbgrid *zebdbgrid1 = nullptr;
+    QChartView *Chart2 = nullptr;
+    QFrame *bsSkinPanel5 = nullptr;
+    QChartView *Chart1 = nullptr;
+    QFrame *bsSkinPanel3 = nullptr;
+
+    SqlDataSet *SQLDataSet1 = nullptr;
+    DataSetProvider *DataSetProvider1 = nullptr;
+    ClientDataSet *ClientDataSet1 = nullptr;
+    MemoryTable *CDS_TMP = nullptr;
+
+    // The period that a Query compares with the first seven characters of
+    // ACC_DATE: the trimmed year, "/", the month exactly as typed.
+    static QString periodText(const QString &year, const QString &month);
+    // A sum read as text; empty or not a number counts as 0.
+    static double amountFromText(const QString &text);
+
+public slots:
+    void FormCreate();
+    void bsSkinButton1Click();
+
+private:
+    void setupUi();
+    void setupCharts();
+    void showError(const QString &message);
+};
