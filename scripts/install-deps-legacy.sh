@@ -45,7 +45,7 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 # wait for another apt/dpkg run instead of failing
 lock_wait=600
-apt_install=(apt-get -o DPkg::Lock::Timeout=$lock_wait install -y -q --no-install-recommends)
+apt_install=(apt-get -o "DPkg::Lock::Timeout=$lock_wait" install -y -q --no-install-recommends)
 
 # dpkg itself cannot wait for its lock
 dpkg_waiting() {
@@ -66,7 +66,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   note "enabling the i386 architecture"
   $sudo dpkg --add-architecture i386
 fi
-$sudo apt-get -o DPkg::Lock::Timeout=$lock_wait update -q
+$sudo apt-get -o "DPkg::Lock::Timeout=$lock_wait" update -q
 
 # Refuse a plan that removes anything.
 plan=$(apt-get -s install --no-install-recommends "${missing[@]}" 2>&1) ||

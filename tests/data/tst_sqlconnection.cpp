@@ -1,0 +1,183 @@
+#include "frndatamod.h"
+#include "sqlconnection.h"
+#include "sqldataset.h"
+#include "testledger.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Runs one statement through the window's path: a data set that finds
+// DataModPub.SQLConnection1 by name.
+bool sumAll(QString *result, QString *error)
+{
+    SqlDataSet dataSet;
+    dataSet.setSqlConnection(QStringLiteral("DataModPub.SQLConnection1"));
+    QVector<SqlDataSet::Row> rows;
+    if (!dataSet.execute(QStringLiteral("SELECT SUM(R_AMOUNT) FROM ACC_MAST"), {}, &rows)) {
+        *error = dataSet.lastError();
+        return false;
+    }
+    *result = rows.value(0).value(0).toString();
+    return true;
+}
+
+} // namespace
+
+class TestSqlConnection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void moduleHoldsItsSettings();
+    void creatingReadsNothing();
+    void opensLazilyAndStaysOpen();
+    void failures_data();
+    void failures();
+    void entryChangeTakesEffectInNextModule();
+
+private:
+    TestLedger m_ledger;
+};
+
+void TestSqlConnection::initTestCase()
+{
+    QVERIFY2(m_ledger.create(), qPrintable(m_ledger.lastOutput()));
+    QVERIFY2(m_ledger.run(QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/01', '4101', 100.25);"
+                                         "INSERT INTO ACC_MAST VALUES (2, '2024/03/02', '5101', 50);")),
+             qPrintable(m_ledger.lastOutput()));
+}
+
+void TestSqlConnection::moduleHoldsItsSettings()
+{
+    TDataModPub module;
+    QCOMPARE(module.objectName(), QStringLiteral("DataModPub"));
+    SqlConnection *connection = module.findChild<SqlConnection *>(QStringLiteral("SQLConnection1"));
+    QCOMPARE(connection, module.SQLConnection1);
+    QCOMPARE(connection->connectionName(), QStringLiteral("Quandor"));
+    QVERIFY(connection->loadParamsOnConnect());
+    QVERIFY(!connection->loginPrompt());
+    QCOMPARE(connection->driverName(), QStringLiteral("Interbase"));
+    QCOMPARE(connection->vendorLib(), QStringLiteral("gds32.dll"));
+    QCOMPARE(connection->param(QStringLiteral("user_name")), QStringLiteral("sysdba"));
+    QCOMPARE(connection->param(QStringLiteral("SQLDialect")), QStringLiteral("3"));
+    QCOMPARE(connection->param(QStringLiteral("Interbase TransIsolation")), QStringLiteral("ReadCommited"));
+    QVERIFY(connection->param(QStringLiteral("Password")).isEmpty());
+    QCOMPARE(connection->params().size(), 14);
+}
+
+void TestSqlConnection::creatingReadsNothing()
+{
+    // Configuration that would fail loudly if it were read.
+    TestLedger empty;
+    empty.useConfig();
+    {
+        TDataModPub module;
+        QVERIFY(!module.SQLConnection1->isConnected());
+        QCOMPARE(module.SQLConnection1->openCount(), 0);
+        QVERIFY(module.SQLConnection1->lastError().isEmpty());
+    }
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+}
+
+void TestSqlConnection::opensLazilyAndStaysOpen()
+{
+    m_ledger.writeConfig();
+    auto module = std::make_unique<TDataModPub>();
+    QString sum, error;
+    QVERIFY2(sumAll(&sum, &error), qPrintable(error));
+    QCOMPARE(sum, QStringLiteral("150.25"));
+    QVERIFY(module->SQLConnection1->isConnected());
+    QCOMPARE(QSqlDatabase::connectionNames(), QStringList{QStringLiteral("DataModPub.SQLConnection1")});
+    QVERIFY(sumAll(&sum, &error));
+    QCOMPARE(module->SQLConnection1->openCount(), 1);
+    module.reset();
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+}
+
+void TestSqlConnection::failures_data()
+{
+    QTest::addColumn<QByteArray>("connections");
+    QTest::addColumn<QByteArray>("drivers");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray drivers = "[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\nLibraryName=dbexpint.dll\nVendorLib=gds32.dll\n";
+    const QByteArray good = "[Quandor]\nDriverName=Interbase\nDatabase=" + m_ledger.databasePath().toUtf8()
+        + "\nUser_Name=sysdba\n";
+    QTest::newRow("no connections file") << QByteArray() << drivers << "dbxconnections.ini was not found";
+    QTest::newRow("no entry") << QByteArray("[Other]\nDatabase=x\n") << drivers << "\"Quandor\" is not defined";
+    QTest::newRow("empty file") << QByteArray("\n") << drivers << "\"Quandor\" is not defined";
+    QTest::newRow("binary file") << QByteArray("\x00\xff\xfe\x01[\x02\x00=\x9f", 10) << drivers << "\"Quandor\" is not defined";
+    QTest::newRow("entry without Database") << QByteArray("[Quandor]\nDriverName=Interbase\n") << drivers
+                                            << "names no Database";
+    QTest::newRow("no drivers file") << good << QByteArray() << "dbxdrivers.ini was not found";
+    QTest::newRow("driver not listed") << good << QByteArray("[Oracle]\nLibraryName=dbexpora.dll\n")
+                                       << "Driver \"Interbase\" is not defined";
+    QTest::newRow("unknown driver library") << good
+                                            << QByteArray("[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\n"
+                                                          "LibraryName=dbexpfoo.dll\nVendorLib=gds32.dll\n")
+                                            << "\"dbexpfoo.dll\"";
+    QTest::newRow("vendor library missing") << good
+                                            << QByteArray("[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\n"
+                                                          "LibraryName=dbexpint.dll\nVendorLib=libnosuchclient.so\n")
+                                            << "Vendor library \"libnosuchclient.so\" could not be loaded";
+    QTest::newRow("database file missing")
+        << QByteArray("[Quandor]\nDriverName=Interbase\nDatabase=" + m_ledger.folder().toUtf8() + "/none.fdb\n")
+        << drivers << "none.fdb";
+    QTest::newRow("not a database")
+        << QByteArray("[Quandor]\nDriverName=Interbase\nDatabase=" + m_ledger.configFolder().toUtf8()
+                      + "/dbxdrivers.ini\n")
+        << drivers << "dbxdrivers.ini";
+    QTest::newRow("dialect 1") << good + "SQLDialect=1\n" << drivers << "dialect 1 is not supported";
+}
+
+void TestSqlConnection::failures()
+{
+    QFETCH(QByteArray, connections);
+    QFETCH(QByteArray, drivers);
+    QFETCH(QString, message);
+
+    TestLedger config;
+    if (!connections.isNull())
+        config.writeFile(QStringLiteral("dbxconnections.ini"), connections);
+    if (!drivers.isNull())
+        config.writeFile(QStringLiteral("dbxdrivers.ini"), drivers);
+    config.useConfig();
+
+    TDataModPub module;
+    QString sum, error;
+    QVERIFY(!sumAll(&sum, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(!module.SQLConnection1->isConnected());
+
+    // Once the cause is gone, the same connection opens.
+    m_ledger.writeConfig();
+    QVERIFY2(sumAll(&sum, &error), qPrintable(error));
+    QCOMPARE(sum, QStringLiteral("150.25"));
+}
+
+void TestSqlConnection::entryChangeTakesEffectInNextModule()
+{
+    TestLedger other;
+    QVERIFY(other.create());
+    QVERIFY(other.run(QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/01', '4101', 7);")));
+
+    m_ledger.writeConfig();
+    QString sum, error;
+    {
+        TDataModPub module;
+        QVERIFY2(sumAll(&sum, &error), qPrintable(error));
+        QCOMPARE(sum, QStringLiteral("150.25"));
+    }
+    m_ledger.writeConfig(other.databasePath());
+    {
+        TDataModPub module;
+        QVERIFY2(sumAll(&sum, &error), qPrintable(error));
+        QCOMPARE(sum, QStringLiteral("7"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSqlConnection)
+#include "tst_sqlconnection.moc"

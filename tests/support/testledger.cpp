@@ -1,0 +1,84 @@
+#include "testledger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+const char TestLedger::DefaultSchema[] =
+    "CREATE TABLE ACC_MAST (ACC_SEQ INTEGER, ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT NUMERIC(15,2));";
+
+QString sourceFolder()
+{
+    return QStringLiteral(VELMORA_SOURCE_DIR);
+}
+
+TestLedger::TestLedger()
+{
+    QDir().mkpath(configFolder());
+}
+
+bool TestLedger::create(const QString &schema)
+{
+    QFile::remove(databasePath());
+    const QString sql = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n%2\nCOMMIT;\n")
+                            .arg(databasePath(), schema);
+    return run(sql, QStringLiteral("-"));
+}
+
+bool TestLedger::run(const QString &sql, const QString &database, const QString &password)
+{
+    QStringList args{QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8")};
+    if (database != QLatin1String("-")) {
+        args << QStringLiteral("-u") << QStringLiteral("SYSDBA");
+        if (!password.isEmpty())
+            args << QStringLiteral("-p") << password;
+        args << (database.isEmpty() ? databasePath() : database);
+    }
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"), args);
+    if (!isql.waitForStarted()) {
+        m_output = isql.errorString();
+        return false;
+    }
+    QString script = sql;
+    if (database == QLatin1String("-"))
+        script += QStringLiteral("\n");
+    else
+        script += QStringLiteral("\nCOMMIT;\n");
+    isql.write(script.toUtf8());
+    isql.closeWriteChannel();
+    isql.waitForFinished(60000);
+    m_output = QString::fromUtf8(isql.readAll());
+    return isql.exitStatus() == QProcess::NormalExit && isql.exitCode() == 0;
+}
+
+void TestLedger::writeFile(const QString &name, const QByteArray &contents)
+{
+    QFile file(configFolder() + QLatin1Char('/') + name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(contents);
+}
+
+void TestLedger::writeConfig(const QString &database, const QString &user, const QString &password)
+{
+    const QString connections = QStringLiteral(
+                                    "[Quandor]\r\n"
+                                    "DriverName=Interbase\r\n"
+                                    "Database=%1\r\n"
+                                    "RoleName=RoleName\r\n"
+                                    "User_Name=%2\r\n"
+                                    "Password=%3\r\n"
+                                    "ServerCharSet=\r\n"
+                                    "SQLDialect=3\r\n")
+                                    .arg(database.isEmpty() ? databasePath() : database, user, password);
+    writeFile(QStringLiteral("dbxconnections.ini"), connections.toUtf8());
+    writeFile(QStringLiteral("dbxdrivers.ini"),
+              "[Interbase]\r\nGetDriverFunc=getSQLDriverINTERBASE\r\nLibraryName=dbexpint.dll\r\nVendorLib=gds32.dll\r\n");
+    useConfig();
+}
+
+void TestLedger::useConfig() const
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/config")));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A Firebird database of a test's own, in a temporary folder, with the two
+// configuration files of the database layer beside it. The folder becomes
+// the per-user configuration folder of the process (XDG_CONFIG_HOME), so
+// that the connection finds the files there.
+class TestLedger
+{
+public:
+    // The usual shape of the host's table.
+    static const char DefaultSchema[];
+
+    TestLedger();
+
+    QString folder() const { return m_dir.path(); }
+    QString databasePath() const { return m_dir.path() + QStringLiteral("/ledger.fdb"); }
+    QString configFolder() const { return m_dir.path() + QStringLiteral("/config/Velmora"); }
+
+    // Creates the database with the schema (embedded engine).
+    bool create(const QString &schema = QLatin1String(DefaultSchema));
+    // Runs SQL statements through isql (embedded, or on `database` when
+    // given); the text must end each statement with ';'.
+    bool run(const QString &sql, const QString &database = QString(), const QString &password = QString());
+    QString lastOutput() const { return m_output; }
+
+    // Writes dbxconnections.ini and dbxdrivers.ini with Quandor naming
+    // `database` (default: this ledger's file) and makes them the ones the
+    // process finds.
+    void writeConfig(const QString &database = QString(), const QString &user = QStringLiteral("sysdba"),
+                     const QString &password = QString());
+    void writeFile(const QString &name, const QByteArray &contents);
+    void useConfig() const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_output;
+};
+
+// The source folder, for scripts the tests use.
+QString sourceFolder();
