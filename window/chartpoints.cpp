@@ -84,6 +84,9 @@ void addSlice(QChart *chart, double value, const QString &label)
     pie->append(slice);
     slice->setLabelVisible(true);
     slice->setLabelArmLengthFactor(0.08);
+    QFont font = slice->labelFont();
+    font.setPointSize(7);
+    slice->setLabelFont(font);
     // A pie has no negative slices: a negative total keeps its size but is
     // hatched, so that it does not read as a positive share.
     if (value < 0) {
