@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -16,8 +17,15 @@ namespace {
 const char Caption[] = "月營收費用分析圖";
 
 // Whether a call is under way; a second one while the window is open
-// would overwrite DataModPub under the first.
-bool g_running = false;
+// (a host timer, another thread) would overwrite DataModPub under the
+// first. Atomic because the refused caller may be on another thread.
+std::atomic<bool> g_running{false};
+
+// Clears g_running however the call ends.
+struct RunningGuard
+{
+    ~RunningGuard() { g_running = false; }
+};
 
 bool hasDisplay()
 {
@@ -61,14 +69,21 @@ namespace Velmora {
 
 std::int32_t showDialog()
 {
-    if (g_running || !ensureApplication())
-        return 0;
-    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+    // Checked first, so that a wrong call from another thread cannot
+    // make a right one on the user-interface thread look like a second.
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
         std::fprintf(stderr, "Velmora: ShowDlg must be called on the thread that runs the user interface.\n");
         return 0;
     }
+    if (g_running.exchange(true)) {
+        std::fprintf(stderr, "Velmora: ShowDlg is already showing its window; the call is refused.\n");
+        return 0;
+    }
+    RunningGuard running;
+    if (!ensureApplication())
+        return 0;
 
-    g_running = true;
     std::int32_t result = 0;
     TFormVelmora *form = nullptr;
     try {
@@ -86,7 +101,6 @@ std::int32_t showDialog()
     delete form;
     delete DataModPub;
     DataModPub = nullptr;
-    g_running = false;
     return result;
 }
 
