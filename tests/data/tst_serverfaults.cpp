@@ -1,0 +1,219 @@
+#include "frmvelmora.h"
+#include "frndatamod.h"
+#include "memorytable.h"
+#include "modalrunner.h"
+#include "privateserver.h"
+#include "sqlconnection.h"
+#include "testledger.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QtCharts/QPieSeries>
+#include <QtTest>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+QT_CHARTS_USE_NAMESPACE
+#endif
+
+namespace {
+
+const char Rows[] = "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '4101', 10);"
+                    "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/02', '5101', 4);"
+                    "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/03', '6101', 6);"
+                    "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/04', '8101', 2.5);";
+const QList<double> GoodAmounts = {10, 4, 6, 0, 2.5};
+
+// Class 6 takes as long as TUNING says, so that the server can be killed
+// while its query runs.
+const char Schema[] = "CREATE TABLE TUNING (LOOPS INTEGER);\n"
+                      "INSERT INTO TUNING VALUES (0);\n"
+                      "SET TERM ^;\n"
+                      "CREATE FUNCTION SLOW(A NUMERIC(15,2)) RETURNS NUMERIC(15,2) AS\n"
+                      "DECLARE I INTEGER = 0; DECLARE N INTEGER;\n"
+                      "BEGIN SELECT LOOPS FROM TUNING INTO N; WHILE (I < N) DO I = I + 1; RETURN A; END^\n"
+                      "SET TERM ;^\n"
+                      "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), AMT NUMERIC(15,2),"
+                      " R_AMOUNT COMPUTED BY (CASE WHEN ACC_NO STARTING WITH '6' THEN SLOW(AMT) ELSE AMT END));\n";
+
+QList<double> amounts(const MemoryTable *table)
+{
+    QList<double> values;
+    for (int row = 0; row < table->rowCount(); ++row)
+        values << table->data(table->index(row, 2), Qt::EditRole).toDouble();
+    return values;
+}
+
+} // namespace
+
+// Faults that only a server brings: it is down, it dies under a Query, it
+// knows the user but the user may not read the table.
+class TestServerFaults : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void fault_data();
+    void fault();
+    void killedWhileQueryRuns();
+
+private:
+    QStringList query();
+    bool ensureRunning();
+
+    PrivateServer m_server;
+    TestLedger m_config;
+    QString m_database;
+    std::unique_ptr<TFormVelmora> m_form;
+    std::unique_ptr<TDataModPub> m_module;
+};
+
+void TestServerFaults::initTestCase()
+{
+    QVERIFY2(m_server.start(), qPrintable(m_server.lastOutput()));
+    m_database = m_server.folder() + QStringLiteral("/ledger.fdb");
+    QVERIFY2(m_server.createDatabase(m_database, QLatin1String(Schema)), qPrintable(m_server.lastOutput()));
+    QVERIFY2(m_server.run(m_database, QLatin1String(Rows)), qPrintable(m_server.lastOutput()));
+    // CLERK may use everything but ACC_MAST itself.
+    QVERIFY2(m_server.run(m_database, QStringLiteral("CREATE USER CLERK PASSWORD 'clerk-pw';"
+                                                     "GRANT EXECUTE ON FUNCTION SLOW TO CLERK;"
+                                                     "GRANT SELECT ON TUNING TO CLERK;")),
+             qPrintable(m_server.lastOutput()));
+}
+
+bool TestServerFaults::ensureRunning()
+{
+    // A stopped server leaves no pid; starting a running one fails, so
+    // only start when the port is closed.
+    if (m_server.run(m_database, QStringLiteral("SELECT 1 FROM RDB$DATABASE;")))
+        return true;
+    return m_server.start();
+}
+
+void TestServerFaults::init()
+{
+    QVERIFY2(ensureRunning(), qPrintable(m_server.lastOutput()));
+    m_config.writeConfig(m_server.databaseUrl(m_database), QStringLiteral("SYSDBA"), m_server.password());
+    m_form = std::make_unique<TFormVelmora>();
+    m_module = std::make_unique<TDataModPub>();
+    m_form->show();
+    for (int row = 0; row < 5; ++row)
+        m_form->CDS_TMP->setData(m_form->CDS_TMP->index(row, 2), 99.0);
+    m_form->bsSkinEdit1->setText(QStringLiteral("2024"));
+    m_form->bsSkinEdit2->setText(QStringLiteral("03"));
+}
+
+void TestServerFaults::cleanup()
+{
+    m_form.reset();
+    m_module.reset();
+}
+
+QStringList TestServerFaults::query()
+{
+    MessageBoxCatcher boxes;
+    m_form->bsSkinButton1Click();
+    return boxes.texts();
+}
+
+void TestServerFaults::fault_data()
+{
+    using Step = std::function<bool(TestServerFaults *)>;
+    QTest::addColumn<Step>("make");
+    QTest::addColumn<QStringList>("message");
+    QTest::addColumn<Step>("mend");
+
+    QTest::newRow("server stopped before the first Query")
+        << Step([](TestServerFaults *t) { return t->m_server.stop(); })
+        << QStringList{QStringLiteral("Cannot connect to database"), QStringLiteral("127.0.0.1/"),
+                       QStringLiteral("Unable to complete network request")}
+        << Step([](TestServerFaults *t) { return t->m_server.start(); });
+    QTest::newRow("database file missing on the server")
+        << Step([](TestServerFaults *t) {
+               t->m_config.writeConfig(t->m_server.databaseUrl(t->m_server.folder() + QStringLiteral("/none.fdb")),
+                                       QStringLiteral("SYSDBA"), t->m_server.password());
+               return true;
+           })
+        << QStringList{QStringLiteral("none.fdb"), QStringLiteral("No such file or directory")}
+        << Step([](TestServerFaults *t) {
+               t->m_config.writeConfig(t->m_server.databaseUrl(t->m_database), QStringLiteral("SYSDBA"),
+                                       t->m_server.password());
+               return true;
+           });
+    QTest::newRow("user without rights on ACC_MAST")
+        << Step([](TestServerFaults *t) {
+               t->m_config.writeConfig(t->m_server.databaseUrl(t->m_database), QStringLiteral("CLERK"),
+                                       QStringLiteral("clerk-pw"));
+               return true;
+           })
+        << QStringList{QStringLiteral("no permission for SELECT access to TABLE ACC_MAST")}
+        << Step([](TestServerFaults *t) {
+               return t->m_server.run(t->m_database, QStringLiteral("GRANT SELECT ON ACC_MAST TO CLERK;"));
+           });
+}
+
+void TestServerFaults::fault()
+{
+    using Step = std::function<bool(TestServerFaults *)>;
+    QFETCH(Step, make);
+    QFETCH(QStringList, message);
+    QFETCH(Step, mend);
+
+    QVERIFY2(make(this), qPrintable(m_server.lastOutput()));
+    const QStringList messages = query();
+    QCOMPARE(messages.size(), 1);
+    qInfo("message: %s", qPrintable(QString(messages.first()).replace(QLatin1Char('\n'), QLatin1String(" | "))));
+    for (const QString &part : message)
+        QVERIFY2(messages.first().contains(part), qPrintable(QStringLiteral("'%1' not in: %2").arg(part, messages.first())));
+    QVERIFY(!messages.first().contains(m_server.password()));
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({99, 99, 99, 99, 99}));
+    QVERIFY(!m_module->SQLConnection1->isConnected());
+    QVERIFY(m_form->isVisible() && m_form->isEnabled());
+
+    QVERIFY2(mend(this), qPrintable(m_server.lastOutput()));
+    QCOMPARE(query(), QStringList());
+    QCOMPARE(amounts(m_form->CDS_TMP), GoodAmounts);
+}
+
+void TestServerFaults::killedWhileQueryRuns()
+{
+    // About fifteen seconds of work for class 6: the kill comes long before.
+    QVERIFY(m_server.run(m_database, QStringLiteral("UPDATE TUNING SET LOOPS = 75000000;")));
+    const QString script = sourceFolder() + QStringLiteral("/tests/support/fbserver.sh");
+    const QByteArray kill = QStringLiteral("bash '%1' kill '%2' >/dev/null 2>&1").arg(script, m_server.folder()).toLocal8Bit();
+    int killed = -1;
+    std::thread killer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        killed = std::system(kill.constData());
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList messages = query();
+    const qint64 elapsed = clock.elapsed();
+    killer.join();
+    QCOMPARE(killed, 0);
+
+    QCOMPARE(messages.size(), 1);
+    qInfo("message after %lld ms: %s", elapsed, qPrintable(QString(messages.first()).replace(QLatin1Char('\n'), QLatin1String(" | "))));
+    QVERIFY2(elapsed < 10000, "the Query ended when the server died, not when its work was done");
+    QVERIFY2(messages.first().contains(QStringLiteral("connection"), Qt::CaseInsensitive), qPrintable(messages.first()));
+    // 4 and 5 were summed before the kill; 6 onwards keep their amounts.
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({10, 4, 99, 99, 99}));
+    QVERIFY(!m_module->SQLConnection1->isConnected());
+    QVERIFY(m_form->isVisible() && m_form->isEnabled());
+
+    QVERIFY2(m_server.start(), qPrintable(m_server.lastOutput()));
+    QVERIFY(m_server.run(m_database, QStringLiteral("UPDATE TUNING SET LOOPS = 0;")));
+    QCOMPARE(query(), QStringList());
+    QCOMPARE(amounts(m_form->CDS_TMP), GoodAmounts);
+    QCOMPARE(m_module->SQLConnection1->openCount(), 2);
+}
+
+QTEST_MAIN(TestServerFaults)
+#include "tst_serverfaults.moc"
