@@ -66,6 +66,15 @@ QLinearGradient chartGradient()
     return gradient;
 }
 
+// QChartView::setChart releases the chart it had (the one the view made
+// for itself) without deleting it.
+void replaceChart(QChartView *view, QChart *chart)
+{
+    QChart *previous = view->chart();
+    view->setChart(chart);
+    delete previous;
+}
+
 // Restores the cursor however the Query ends.
 struct WaitCursor
 {
@@ -203,7 +212,7 @@ void TFormVelmora::setupCharts()
     values->setLabelFormat(QStringLiteral("%.0f"));
     barChart->addAxis(values, Qt::AlignLeft);
     bars->attachAxis(values);
-    Chart1->setChart(barChart);
+    replaceChart(Chart1, barChart);
     Chart1->setRenderHint(QPainter::Antialiasing);
     Chart1->setRubberBand(QChartView::RectangleRubberBand);
 
@@ -219,7 +228,7 @@ void TFormVelmora::setupCharts()
     pie->setName(QStringLiteral("Series2"));
     pie->setPieSize(0.55);
     pieChart->addSeries(pie);
-    Chart2->setChart(pieChart);
+    replaceChart(Chart2, pieChart);
     Chart2->setRenderHint(QPainter::Antialiasing);
     Chart2->setFrameShape(QFrame::Panel);
     Chart2->setFrameShadow(QFrame::Sunken);
