@@ -20,11 +20,40 @@ inline const char PlainSql[] =
 // ACC_DATE serves. Every row that the comparison accepts starts with the
 // period without its trailing blanks (Firebird pads the shorter side with
 // blanks when it compares), so the filter drops none of them.
+//
+// Firebird turns the typed texts into the character set of ACC_DATE and
+// ACC_NO to compare them, and fails the whole statement when a character
+// has no code there (Korean in a BIG_5 column, say), even on an empty
+// table. Such a text matches no row, so the block first tries the
+// conversion on its own and sums only when it works; any other error,
+// and any error of the sum itself, still ends the statement. The cursor
+// comes first so that a missing table or column is reported as such. The
+// sum comes back as DOUBLE PRECISION, which the window makes of it anyway.
 inline const char Sql[] =
-    "SELECT SUM(R_AMOUNT) FROM ACC_MAST"
-    " WHERE ACC_DATE STARTING WITH ?"
-    " AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = ?"
-    " AND SUBSTRING(ACC_NO FROM 1 FOR 1) = ?";
+    "EXECUTE BLOCK (PREFIX VARCHAR(64) CHARACTER SET UTF8 = ?,"
+    " PERIOD VARCHAR(64) CHARACTER SET UTF8 = ?, CODE VARCHAR(64) CHARACTER SET UTF8 = ?)"
+    " RETURNS (AMOUNT DOUBLE PRECISION) AS"
+    " DECLARE MONTH_SUM CURSOR FOR (SELECT SUM(R_AMOUNT) AS TOTAL FROM ACC_MAST"
+    "  WHERE ACC_DATE STARTING WITH :PREFIX"
+    "  AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = :PERIOD"
+    "  AND SUBSTRING(ACC_NO FROM 1 FOR 1) = :CODE);"
+    " DECLARE DATE_VALUE TYPE OF COLUMN ACC_MAST.ACC_DATE;"
+    " DECLARE CODE_VALUE TYPE OF COLUMN ACC_MAST.ACC_NO;"
+    " DECLARE COMPARABLE SMALLINT = 1;"
+    " BEGIN"
+    "  BEGIN"
+    "   DATE_VALUE = PERIOD;"
+    "   CODE_VALUE = CODE;"
+    "   WHEN GDSCODE arith_except, GDSCODE convert_error DO COMPARABLE = 0;"
+    "  END"
+    "  IF (COMPARABLE = 1) THEN"
+    "  BEGIN"
+    "   OPEN MONTH_SUM;"
+    "   FETCH MONTH_SUM INTO :AMOUNT;"
+    "   CLOSE MONTH_SUM;"
+    "  END"
+    "  SUSPEND;"
+    " END";
 
 // The values bound to Sql, in order.
 QVector<QVariant> params(const QString &period, const QString &code);

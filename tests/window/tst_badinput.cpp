@@ -157,21 +157,25 @@ void TestBadInput::boxesTruncateAtTheirLimits()
 void TestBadInput::arbitraryBoxText_data()
 {
     QTest::addColumn<QString>("charset");
-    QTest::newRow("UTF8 column") << QStringLiteral("UTF8");
-    QTest::newRow("NONE column") << QStringLiteral("NONE");
-    QTest::newRow("WIN1252 column") << QStringLiteral("WIN1252");
-    QTest::newRow("BIG_5 column") << QStringLiteral("BIG_5");
+    QTest::addColumn<QString>("textType");
+    QTest::newRow("UTF8 columns") << QStringLiteral("UTF8") << QStringLiteral("VARCHAR");
+    QTest::newRow("NONE columns") << QStringLiteral("NONE") << QStringLiteral("VARCHAR");
+    QTest::newRow("WIN1252 columns") << QStringLiteral("WIN1252") << QStringLiteral("VARCHAR");
+    QTest::newRow("BIG_5 columns") << QStringLiteral("BIG_5") << QStringLiteral("VARCHAR");
+    QTest::newRow("BIG_5 CHAR columns") << QStringLiteral("BIG_5") << QStringLiteral("CHAR");
 }
 
 void TestBadInput::arbitraryBoxText()
 {
     QFETCH(QString, charset);
+    QFETCH(QString, textType);
 
     QList<Entry> entries = {
         {QStringLiteral("2024/03/01"), QStringLiteral("4101"), 10},  {QStringLiteral("2024/03/15"), QStringLiteral("5101"), 2.5},
         {QStringLiteral("2024/03"), QStringLiteral("8"), 1},         {QStringLiteral("2024/3/01"), QStringLiteral("6101"), 100},
         {QStringLiteral("2024/15/01"), QStringLiteral("7101"), 4},   {QStringLiteral("2024/0"), QStringLiteral("4"), 8},
         {QStringLiteral("'/03/01"), QStringLiteral("4101"), 16},     {QStringLiteral("--/03"), QStringLiteral("5"), 32},
+        {QStringLiteral("2024/03/09"), QStringLiteral("'1"), 256},   {QStringLiteral("2024/03/09"), QStringLiteral("%"), 512},
     };
     // Texts outside ASCII, in the column's own repertoire.
     if (charset == QLatin1String("UTF8"))
@@ -182,10 +186,10 @@ void TestBadInput::arbitraryBoxText()
         entries += {{QStringLiteral("國國/03/01"), QStringLiteral("4"), 64}};
 
     TestLedger ledger;
-    QVERIFY2(ledger.create(QStringLiteral("CREATE TABLE ACC_MAST (ACC_SEQ INTEGER, ACC_DATE VARCHAR(10) CHARACTER SET %1,"
-                                          " ACC_NO VARCHAR(8) CHARACTER SET %1, R_AMOUNT NUMERIC(15,2));"
+    QVERIFY2(ledger.create(QStringLiteral("CREATE TABLE ACC_MAST (ACC_SEQ INTEGER, ACC_DATE %2(10) CHARACTER SET %1,"
+                                          " ACC_NO %2(8) CHARACTER SET %1, R_AMOUNT NUMERIC(15,2));"
                                           "CREATE INDEX ACC_MAST_DATE ON ACC_MAST (ACC_DATE);")
-                               .arg(charset)),
+                               .arg(charset, textType)),
              qPrintable(ledger.lastOutput()));
     QStringList inserts;
     for (int i = 0; i < entries.size(); ++i)
@@ -207,9 +211,16 @@ void TestBadInput::arbitraryBoxText()
     int matched = 0;
     int plainErrors = 0;
     QString firstPlainError;
-    const QStringList codes = {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
-                               QStringLiteral("8")};
+    // Codes the user may type into the grid's first column: one byte.
+    const QString codeChars = QStringLiteral("45678'%_- \t;\\?x");
+    QStringList codes = {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+                         QStringLiteral("8")};
     for (int i = 0; i < queries; ++i) {
+        if (random.bounded(4) == 0) {
+            const int row = random.bounded(codes.size());
+            codes[row] = codeChars.at(random.bounded(codeChars.size()));
+            QVERIFY(form.CDS_TMP->setData(form.CDS_TMP->index(row, 0), codes.at(row)));
+        }
         // Now and then a period that does match, dressed up.
         QString year = randomText(random);
         QString month = randomText(random);
@@ -267,7 +278,7 @@ void TestBadInput::arbitraryBoxText()
     QCOMPARE(module.SQLConnection1->openCount(), 1);
     qInfo("%d queries, %d of them matching entries; plain form failed %d times%s%s", queries, matched, plainErrors,
           firstPlainError.isEmpty() ? "" : ", first: ", qPrintable(firstPlainError));
-    QVERIFY2(matched > queries / 10, "the run tried matching periods too");
+    QVERIFY2(matched >= queries / 20, "the run tried matching periods too");
     QCOMPARE(tableRows(ledger), before);
 }
 

@@ -31,7 +31,8 @@ QString TestMonthlySum::sum(QSqlDatabase db, const char *sql, const QVector<QVar
         *error = query.lastError().text();
         return QString();
     }
-    return query.value(0).isNull() ? QStringLiteral("NULL") : query.value(0).toString();
+    // As the window reads it: a number, or nothing.
+    return query.value(0).isNull() ? QStringLiteral("NULL") : QString::number(query.value(0).toDouble(), 'g', 17);
 }
 
 void TestMonthlySum::sameSumsAsPlainForm_data()
@@ -109,10 +110,22 @@ void TestMonthlySum::usesTheDateIndex()
     TestLedger ledger;
     QVERIFY(ledger.create(QLatin1String(TestLedger::DefaultSchema)
                           + QStringLiteral("CREATE INDEX ACC_MAST_DATE ON ACC_MAST (ACC_DATE);")));
+    // isql binds no parameters: the block's inputs become variables with
+    // values, declared ahead of the cursor that uses them.
     QString sql = QString::fromLatin1(MonthlySum::Sql);
-    sql.replace(QStringLiteral("STARTING WITH ?"), QStringLiteral("STARTING WITH '2024/03'"));
-    sql.replace(QStringLiteral("= ?"), QStringLiteral("= '4'"));
-    QVERIFY(ledger.run(QStringLiteral("SET PLANONLY ON;\n") + sql + QStringLiteral(";")));
+    const int open = sql.indexOf(QLatin1Char('('));
+    const int close = sql.indexOf(QLatin1String(") RETURNS"));
+    QVERIFY(open > 0 && close > open);
+    const QStringList inputs = sql.mid(open + 1, close - open - 1).split(QLatin1Char(','));
+    const QStringList values = {QStringLiteral("'2024/03'"), QStringLiteral("'2024/03'"), QStringLiteral("'4'")};
+    QCOMPARE(inputs.size(), values.size());
+    QString declarations;
+    for (int i = 0; i < inputs.size(); ++i)
+        declarations += QStringLiteral(" DECLARE ") + QString(inputs.at(i)).replace(QLatin1String("?"), values.at(i)).trimmed() + QLatin1Char(';');
+    sql.remove(open, close - open + 1);
+    sql.insert(sql.indexOf(QLatin1String(" AS ")) + 3, declarations);
+    QVERIFY2(ledger.run(QStringLiteral("SET PLANONLY ON;\nSET TERM ^;\n") + sql + QStringLiteral("^\nSET TERM ;^\n")),
+             qPrintable(ledger.lastOutput()));
     QVERIFY2(ledger.lastOutput().contains(QStringLiteral("INDEX (ACC_MAST_DATE)")), qPrintable(ledger.lastOutput()));
 }
 
