@@ -1,11 +1,13 @@
 #include "frmvelmora.h"
 
+#include "accessibility.h"
 #include "chartpoints.h"
 #include "clientdataset.h"
 #include "datasetprovider.h"
 #include "memorytable.h"
 #include "monthlysum.h"
 #include "sqldataset.h"
+#include "windowactions.h"
 #include "zebdbgrid.h"
 
 #include <QApplication>
@@ -78,6 +80,8 @@ TFormVelmora::TFormVelmora(QWidget *parent)
 {
     setupUi();
     FormCreate();
+    Accessibility::attach(this);
+    new WindowActions(this);
 }
 
 void TFormVelmora::setupUi()
