@@ -7,6 +7,7 @@
 #include "memorytable.h"
 #include "monthlysum.h"
 #include "sqldataset.h"
+#include "textfit.h"
 #include "windowactions.h"
 #include "zebdbgrid.h"
 
@@ -81,6 +82,7 @@ TFormVelmora::TFormVelmora(QWidget *parent)
     setupUi();
     FormCreate();
     Accessibility::attach(this);
+    TextFit::attach(this);
     new WindowActions(this);
 }
 
