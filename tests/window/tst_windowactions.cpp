@@ -20,7 +20,7 @@ namespace {
 
 // Opens the widget's context menu, notes its entries as "text\tshortcut",
 // and triggers the entry `trigger` if given (else closes the menu).
-QStringList contextMenuOf(QAbstractScrollArea *area, const QString &trigger = QString())
+QStringList contextMenuOf(QAbstractScrollArea *area, const QString &trigger = QString(), bool byKey = false)
 {
     QStringList entries;
     bool shortcutsHidden = false;
@@ -42,9 +42,18 @@ QStringList contextMenuOf(QAbstractScrollArea *area, const QString &trigger = QS
         QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
     });
     poll.start(10);
-    const QPoint pos = area->viewport()->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, area->viewport()->mapToGlobal(pos));
-    QApplication::sendEvent(area->viewport(), &event);
+    if (byKey) {
+        // The menu key as the platforms deliver it: to the focus widget,
+        // at its centre.
+        area->setFocus();
+        const QPoint pos = area->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, area->mapToGlobal(pos));
+        QApplication::sendEvent(area, &event);
+    } else {
+        const QPoint pos = area->viewport()->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, area->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(area->viewport(), &event);
+    }
     if (shortcutsHidden)
         entries << QStringLiteral("(a shortcut is hidden)");
     return entries;
@@ -249,6 +258,7 @@ void TestWindowActions::contextMenusShowTheirKeys()
     QVERIFY(area);
 
     QCOMPARE(contextMenuOf(area), entries);
+    QCOMPARE(contextMenuOf(area, QString(), true), entries);
 
     // The first entry copies, from the menu as from the key.
     QApplication::clipboard()->clear();
