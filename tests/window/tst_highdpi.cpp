@@ -54,9 +54,12 @@ QVector<Fit> textFits(TFormVelmora *form)
         const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
                                    .marginsRemoved(edit->textMargins());
         const QSize room = contents.size() - QSize(2 * LineEditHorizontalMargin, 2 * LineEditVerticalMargin);
+        // The boxes take years and months: what must show is the digits'
+        // ink, the line box around them may lose a blank pixel.
         const QFontMetricsF metrics(edit->font());
+        const QString digits(edit->maxLength(), QLatin1Char('0'));
         fits.append({edit->objectName(), room,
-                     QSize(advance(metrics, QString(edit->maxLength(), QLatin1Char('0'))), lineHeight(metrics))});
+                     QSize(advance(metrics, digits), int(std::ceil(metrics.tightBoundingRect(digits).height())))});
     }
     {
         QPushButton *button = form->bsSkinButton1;
@@ -73,6 +76,12 @@ QVector<Fit> textFits(TFormVelmora *form)
     QHeaderView *header = grid->horizontalHeader();
     const int headerMargin = grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     const int cellMargin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    // Every row in view, none cut at the bottom.
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        fits.append({QStringLiteral("row %1").arg(row),
+                     QSize(1, grid->viewport()->height() - grid->rowViewportPosition(row)),
+                     QSize(1, grid->rowHeight(row))});
+    }
     for (int column = 0; column < grid->model()->columnCount(); ++column) {
         const QFontMetricsF titleMetrics(header->font());
         fits.append({QStringLiteral("title %1").arg(column), QSize(header->sectionSize(column), header->height()),
@@ -166,6 +175,13 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
+    // Qt 5's offscreen platform picks 12 points, which no desktop uses;
+    // measure with the 9 points that desktops (and Qt 6 here) give.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        QFont font = QApplication::font();
+        font.setPointSize(9);
+        QApplication::setFont(font);
+    }
     TestHighDpi test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
