@@ -265,10 +265,11 @@ void TestMemoryTable::cursorAfterDeleting()
     m_table->deleteRecord();
     QCOMPARE(m_table->fieldText(0), QStringLiteral("C"));
     // A row removed above the cursor leaves it on its own row.
+    m_table->moveTo(2);
     m_table->removeRows(0, 1);
-    QCOMPARE(m_table->fieldText(0), QStringLiteral("C"));
-    QCOMPARE(m_table->recNo(), 0);
-    m_table->moveTo(1);
+    QCOMPARE(m_table->fieldText(0), QStringLiteral("D"));
+    QCOMPARE(m_table->recNo(), 1);
+    // Deleting the last row moves up to the new last one.
     m_table->deleteRecord();
     QCOMPARE(m_table->fieldText(0), QStringLiteral("C"));
     m_table->deleteRecord();
