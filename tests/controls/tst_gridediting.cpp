@@ -345,6 +345,11 @@ void TestGridEditing::appendedRowTakesPartInQuery()
     QVERIFY(nameEditor);
     nameEditor->setText(QStringLiteral("其他"));
     QTest::keyClick(nameEditor, Qt::Key_Tab);
+    // Back to the grid itself, so that the click on Query leaves the grid
+    // with the typed row still being inserted.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(form->CDS_TMP->state(), MemoryTable::State::Insert);
     QTest::mouseClick(form->bsSkinButton1, Qt::LeftButton);
 
     auto pie = qobject_cast<QPieSeries *>(form->Chart2->chart()->series().value(0));
