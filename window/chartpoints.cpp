@@ -11,6 +11,7 @@ namespace {
 
 const char LabelProperty[] = "pointLabel";
 const char AmountProperty[] = "pointAmount";
+const char BarLabelsProperty[] = "pointLabels";
 
 QBarCategoryAxis *categoryAxis(QChart *chart)
 {
@@ -44,8 +45,10 @@ void clear(QChart *chart)
 {
     QAbstractSeries *first = chart->series().value(0);
     if (auto *bars = qobject_cast<QBarSeries *>(first)) {
-        for (QBarSet *set : bars->barSets())
+        for (QBarSet *set : bars->barSets()) {
             set->remove(0, set->count());
+            set->setProperty(BarLabelsProperty, QStringList());
+        }
         if (QBarCategoryAxis *axis = categoryAxis(chart))
             axis->clear();
         if (!bars->barSets().isEmpty())
@@ -70,6 +73,7 @@ void addBar(QChart *chart, double value, const QString &label)
         axis->append(category);
     }
     set->append(value);
+    set->setProperty(BarLabelsProperty, set->property(BarLabelsProperty).toStringList() << label);
     fitValueAxis(chart, set);
 }
 
@@ -84,6 +88,9 @@ void addSlice(QChart *chart, double value, const QString &label)
     pie->append(slice);
     slice->setLabelVisible(true);
     slice->setLabelArmLengthFactor(0.08);
+    QFont font = slice->labelFont();
+    font.setPointSize(7);
+    slice->setLabelFont(font);
     // A pie has no negative slices: a negative total keeps its size but is
     // hatched, so that it does not read as a positive share.
     if (value < 0) {
@@ -91,6 +98,13 @@ void addSlice(QChart *chart, double value, const QString &label)
         brush.setStyle(Qt::BDiagPattern);
         slice->setBrush(brush);
     }
+}
+
+QString barLabel(QChart *chart, int index)
+{
+    auto *bars = qobject_cast<QBarSeries *>(chart->series().value(0));
+    QBarSet *set = bars ? bars->barSets().value(0) : nullptr;
+    return set ? set->property(BarLabelsProperty).toStringList().value(index) : QString();
 }
 
 QString labelOf(const QObject *point)

@@ -1,6 +1,7 @@
 #include "frmvelmora.h"
 
 #include "chartpoints.h"
+#include "charttooltips.h"
 #include "clientdataset.h"
 #include "datasetprovider.h"
 #include "memorytable.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -177,6 +179,8 @@ void TFormVelmora::setupCharts()
     // Bar chart: title, legend and axes shown; zoom by dragging.
     auto barChart = new QChart;
     barChart->setTitle(QStringLiteral("TChart"));
+    barChart->setBackgroundRoundness(0);
+    barChart->layout()->setContentsMargins(0, 0, 0, 0);
     barChart->setBackgroundBrush(chartGradient());
     barChart->setPlotAreaBackgroundBrush(Qt::white);
     barChart->setPlotAreaBackgroundVisible(true);
@@ -190,6 +194,9 @@ void TFormVelmora::setupCharts()
     bars->append(set);
     barChart->addSeries(bars);
     auto categories = new QBarCategoryAxis;
+    QFont axisFont = categories->labelsFont();
+    axisFont.setPointSize(8);
+    categories->setLabelsFont(axisFont);
     barChart->addAxis(categories, Qt::AlignBottom);
     bars->attachAxis(categories);
     auto values = new QValueAxis;
@@ -204,16 +211,20 @@ void TFormVelmora::setupCharts()
     auto pieChart = new QChart;
     pieChart->setBackgroundBrush(chartGradient());
     pieChart->legend()->hide();
-    pieChart->setMargins(QMargins(4, 4, 4, 4));
+    pieChart->setBackgroundRoundness(0);
+    pieChart->layout()->setContentsMargins(0, 0, 0, 0);
+    pieChart->setMargins(QMargins(2, 2, 2, 2));
     auto pie = new QPieSeries;
     pie->setObjectName(QStringLiteral("Series2"));
     pie->setName(QStringLiteral("Series2"));
-    pie->setPieSize(0.6);
+    pie->setPieSize(0.55);
     pieChart->addSeries(pie);
     Chart2->setChart(pieChart);
     Chart2->setRenderHint(QPainter::Antialiasing);
     Chart2->setFrameShape(QFrame::Panel);
     Chart2->setFrameShadow(QFrame::Sunken);
+
+    ChartToolTips::attach(Chart1, Chart2);
 }
 
 void TFormVelmora::FormCreate()

@@ -31,6 +31,7 @@
 #
 # Tunables: FBSERVER_MODE (Super or SuperClassic, default Super),
 #           FBSERVER_TIMEOUT (seconds to wait for the port, default 20),
+#           FBSERVER_STOP_GRACE (seconds `stop` waits after SIGTERM, default 5),
 #           FBSERVER_BIN (default /usr/sbin/firebird).
 set -euo pipefail
 
@@ -40,6 +41,7 @@ fb_conf=/etc/firebird/3.0
 fb_bin=${FBSERVER_BIN:-/usr/sbin/firebird}
 timeout=${FBSERVER_TIMEOUT:-20}
 mode=${FBSERVER_MODE:-Super}
+grace=${FBSERVER_STOP_GRACE:-5}
 
 die() { echo "$prog: $*" >&2; exit 1; }
 
@@ -203,9 +205,12 @@ cmd_stop() {
     echo "$prog: no server running from $dir" >&2
     return 0
   fi
+  [[ $grace =~ ^[0-9]+$ ]] || die "bad FBSERVER_STOP_GRACE '$grace'"
+  # Now and then (a few runs in a hundred) Firebird 3 hangs in its shutdown
+  # after SIGTERM; SIGKILL is safe for the database files.
   kill -TERM "$pid" 2>/dev/null || true
-  if ! wait_gone "$pid" 100; then
-    echo "$prog: server pid $pid ignored SIGTERM, killing it" >&2
+  if ! wait_gone "$pid" $((grace * 10)); then
+    echo "$prog: server pid $pid still running ${grace}s after SIGTERM, killing it" >&2
     kill -KILL "$pid" 2>/dev/null || true
     wait_gone "$pid" 50 || die "server pid $pid does not exit"
   fi

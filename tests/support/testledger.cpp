@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 const char TestLedger::DefaultSchema[] =
     "CREATE TABLE ACC_MAST (ACC_SEQ INTEGER, ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT NUMERIC(15,2));";
@@ -50,6 +53,8 @@ bool TestLedger::run(const QString &sql, const QString &database, const QString 
     isql.closeWriteChannel();
     isql.waitForFinished(60000);
     m_output = QString::fromUtf8(isql.readAll());
+    if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0)
+        m_output += QStringLiteral("\n[isql exit %1, status %2, %3]").arg(isql.exitCode()).arg(int(isql.exitStatus())).arg(isql.errorString());
     return isql.exitStatus() == QProcess::NormalExit && isql.exitCode() == 0;
 }
 
@@ -81,4 +86,29 @@ void TestLedger::writeConfig(const QString &database, const QString &user, const
 void TestLedger::useConfig() const
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/config")));
+}
+
+bool TestLedger::exec(const QStringList &statements, QVariant *result)
+{
+    const QString name = QStringLiteral("TestLedger-%1").arg(quintptr(this));
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+        db.setDatabaseName(databasePath());
+        db.setUserName(QStringLiteral("SYSDBA"));
+        ok = db.open();
+        m_output = db.lastError().text();
+        for (int i = 0; ok && i < statements.size(); ++i) {
+            QSqlQuery query(db);
+            ok = query.exec(statements.at(i));
+            m_output = query.lastError().text();
+            if (ok && result && query.next())
+                *result = query.value(0);
+        }
+        if (ok)
+            db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }

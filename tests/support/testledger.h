@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 // A Firebird database of a test's own, in a temporary folder, with the two
 // configuration files of the database layer beside it. The folder becomes
@@ -25,6 +27,10 @@ public:
     // given); the text must end each statement with ';'.
     bool run(const QString &sql, const QString &database = QString(), const QString &password = QString());
     QString lastOutput() const { return m_output; }
+    // Runs statements in this process, beside connections that are open
+    // on the file (the embedded engine lets one process at a time open it).
+    // Returns the first column of the last statement's first row.
+    bool exec(const QStringList &statements, QVariant *result = nullptr);
 
     // Writes dbxconnections.ini and dbxdrivers.ini with Quandor naming
     // `database` (default: this ledger's file) and makes them the ones the
