@@ -265,24 +265,24 @@ void TestGridEditing::untouchedNewRowDropped()
 void TestGridEditing::deleteAsksFirst_data()
 {
     QTest::addColumn<bool>("fromMenu");
-    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("remaining");
     QTest::addColumn<QString>("current");
-    QTest::newRow("Ctrl+Delete, agreed") << false << QMessageBox::Ok << QStringList{"A", "C"} << "C";
-    QTest::newRow("Ctrl+Delete, refused") << false << QMessageBox::Cancel << QStringList{"A", "B", "C"} << "B";
-    QTest::newRow("menu, agreed") << true << QMessageBox::Ok << QStringList{"A", "C"} << "C";
-    QTest::newRow("menu, refused") << true << QMessageBox::Cancel << QStringList{"A", "B", "C"} << "B";
+    QTest::newRow("Ctrl+Delete, agreed") << false << int(QMessageBox::Ok) << QStringList{"A", "C"} << "C";
+    QTest::newRow("Ctrl+Delete, refused") << false << int(QMessageBox::Cancel) << QStringList{"A", "B", "C"} << "B";
+    QTest::newRow("menu, agreed") << true << int(QMessageBox::Ok) << QStringList{"A", "C"} << "C";
+    QTest::newRow("menu, refused") << true << int(QMessageBox::Cancel) << QStringList{"A", "B", "C"} << "B";
 }
 
 void TestGridEditing::deleteAsksFirst()
 {
     QFETCH(bool, fromMenu);
-    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(int, answer);
     QFETCH(QStringList, remaining);
     QFETCH(QString, current);
     showWindow();
     m_grid->setCurrentIndex(m_table->index(1, 1));
-    Answerer answerer(answer);
+    Answerer answerer{QMessageBox::StandardButton(answer)};
     if (fromMenu)
         QVERIFY(chooseFromMenu(m_grid, m_grid->deleteAction()));
     else
