@@ -41,17 +41,17 @@ Tzebdbgrid::Tzebdbgrid(QWidget *parent)
     };
     setVerticalHeader(m_indicator);
 
-    m_appendAction = new QAction(QStringLiteral("新增一列"), this);
-    m_insertAction = new QAction(QStringLiteral("插入一列"), this);
-    m_insertAction->setShortcut(QKeySequence(Qt::Key_Insert));
-    m_deleteAction = new QAction(QStringLiteral("刪除此列"), this);
-    m_deleteAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    m_cancelAction = new QAction(QStringLiteral("取消修改"), this);
-    m_cancelAction->setShortcut(QKeySequence(Qt::Key_Escape));
-    // The keys themselves are handled by keyPressEvent, which knows
-    // whether a cell editor is open; the shortcuts only label the menu.
-    for (QAction *action : {m_insertAction, m_deleteAction, m_cancelAction})
-        action->setShortcutContext(Qt::WidgetShortcut);
+    // The keys are handled by keyPressEvent, which knows whether a cell
+    // editor is open; the menu only names them, the way Qt's own context
+    // menus do. Real shortcuts would also fire inside the menu itself and
+    // swallow Escape and the arrow keys there.
+    auto withKey = [](const QString &text, const QKeySequence &keys) {
+        return text + QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
+    };
+    m_appendAction = new QAction(withKey(QStringLiteral("新增一列"), QKeySequence(Qt::Key_Down)), this);
+    m_insertAction = new QAction(withKey(QStringLiteral("插入一列"), QKeySequence(Qt::Key_Insert)), this);
+    m_deleteAction = new QAction(withKey(QStringLiteral("刪除此列"), QKeySequence(Qt::CTRL | Qt::Key_Delete)), this);
+    m_cancelAction = new QAction(withKey(QStringLiteral("取消修改"), QKeySequence(Qt::Key_Escape)), this);
     connect(m_appendAction, &QAction::triggered, this, &Tzebdbgrid::appendRecord);
     connect(m_insertAction, &QAction::triggered, this, &Tzebdbgrid::insertRecord);
     connect(m_deleteAction, &QAction::triggered, this, &Tzebdbgrid::deleteRecord);
@@ -278,6 +278,11 @@ void Tzebdbgrid::contextMenuEvent(QContextMenuEvent *event)
     menu.addAction(m_deleteAction);
     menu.addSeparator();
     menu.addAction(m_cancelAction);
+    // What the window adds to the grid (copy, print, query) follows.
+    if (!actions().isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(actions());
+    }
     menu.exec(event->globalPos());
 }
 

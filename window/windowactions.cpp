@@ -44,9 +44,9 @@ WindowActions::WindowActions(TFormVelmora *form)
     form->Chart2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(form->Chart2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { showMenu(m_form->Chart2, pos, m_copyPieChart); });
-    form->zebdbgrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(form->zebdbgrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { showMenu(m_form->zebdbgrid1, pos, nullptr); });
+    // The grid's own menu lists the actions added to it after its editing ones.
+    form->zebdbgrid1->addAction(m_print);
+    form->zebdbgrid1->addAction(m_query);
 }
 
 QAction *WindowActions::newAction(const QString &text, const QKeySequence &keys, Qt::ShortcutContext context,
@@ -62,23 +62,12 @@ QAction *WindowActions::newAction(const QString &text, const QKeySequence &keys,
     return action;
 }
 
-void WindowActions::addGridActions(QMenu *menu) const
-{
-    menu->addAction(m_copyTable);
-    menu->addAction(m_print);
-    menu->addAction(m_query);
-}
-
 void WindowActions::showMenu(QWidget *widget, const QPoint &pos, QAction *copy)
 {
     QMenu menu(widget);
-    if (copy) {
-        menu.addAction(copy);
-        menu.addAction(m_print);
-        menu.addAction(m_query);
-    } else {
-        addGridActions(&menu);
-    }
+    menu.addAction(copy);
+    menu.addAction(m_print);
+    menu.addAction(m_query);
     // Scroll areas (grid, chart views) report the position in their viewport.
     auto area = qobject_cast<QAbstractScrollArea *>(widget);
     menu.exec((area ? area->viewport() : widget)->mapToGlobal(pos));

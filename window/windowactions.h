@@ -24,9 +24,6 @@ public:
     QAction *printAction() const { return m_print; }
     QAction *queryAction() const { return m_query; }
 
-    // The grid's entries, for whatever context menu the grid shows.
-    void addGridActions(QMenu *menu) const;
-
     // The period of the last Query, empty before the first.
     QString lastPeriod() const { return m_lastPeriod; }
     QString reportSubtitle() const;

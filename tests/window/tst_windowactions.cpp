@@ -32,9 +32,12 @@ QStringList contextMenuOf(QAbstractScrollArea *area, const QString &trigger = QS
         poll.stop();
         QAction *chosen = nullptr;
         for (QAction *action : menu->actions()) {
-            entries << action->text() + QLatin1Char('\t') + action->shortcut().toString();
+            // A key is named either by the action's shortcut or, as in Qt's
+            // own menus, after a tab in its text.
+            entries << (action->shortcut().isEmpty() ? action->text()
+                                                     : action->text() + QLatin1Char('\t') + action->shortcut().toString());
             shortcutsHidden = shortcutsHidden || !action->isShortcutVisibleInContextMenu();
-            if (action->text() == trigger)
+            if (action->text().section(QLatin1Char('\t'), 0, 0) == trigger && !trigger.isEmpty())
                 chosen = action;
         }
         if (chosen)
@@ -241,7 +244,11 @@ void TestWindowActions::contextMenusShowTheirKeys_data()
     const QString copyKey = QKeySequence(QKeySequence::Copy).toString();
     const QString printKey = QKeySequence(QKeySequence::Print).toString();
     const QStringList others{QStringLiteral("列印...\t") + printKey, QStringLiteral("重新查詢\tF5")};
-    QTest::newRow("grid") << QStringLiteral("zebdbgrid1") << QStringList{QStringLiteral("複製\t") + copyKey} + others;
+    const QStringList gridEditing{QStringLiteral("新增一列\tDown"), QStringLiteral("插入一列\tIns"),
+                                  QStringLiteral("刪除此列\tCtrl+Del"), QString(),
+                                  QStringLiteral("取消修改\tEsc"), QString()};
+    QTest::newRow("grid") << QStringLiteral("zebdbgrid1")
+                          << gridEditing + QStringList{QStringLiteral("複製\t") + copyKey} + others;
     QTest::newRow("bar chart") << QStringLiteral("Chart1")
                                << QStringList{QStringLiteral("複製圖表為圖片\t") + copyKey} + others;
     QTest::newRow("pie chart") << QStringLiteral("Chart2")
@@ -260,9 +267,9 @@ void TestWindowActions::contextMenusShowTheirKeys()
     QCOMPARE(contextMenuOf(area), entries);
     QCOMPARE(contextMenuOf(area, QString(), true), entries);
 
-    // The first entry copies, from the menu as from the key.
+    // The copy entry copies, from the menu as from the key.
     QApplication::clipboard()->clear();
-    contextMenuOf(area, entries.first().section(QLatin1Char('\t'), 0, 0));
+    contextMenuOf(area, entries.at(entries.size() - 3).section(QLatin1Char('\t'), 0, 0));
     if (area == form->zebdbgrid1)
         QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("1234567.89")));
     else
