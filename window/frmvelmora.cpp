@@ -1,10 +1,13 @@
 #include "frmvelmora.h"
 
+#include "businessskinform.h"
 #include "chartpoints.h"
+#include "compressedstoredskin.h"
 #include "clientdataset.h"
 #include "datasetprovider.h"
 #include "memorytable.h"
 #include "monthlysum.h"
+#include "skindata.h"
 #include "sqldataset.h"
 #include "zebdbgrid.h"
 
@@ -87,9 +90,18 @@ void TFormVelmora::setupUi()
     setWindowTitle(QStringLiteral("月營收費用分析圖"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
-    resize(791, 471);
 
-    auto layout = new QVBoxLayout(this);
+    // The skin: the stored skin feeds the skin data, which dresses the
+    // frame and the skinned controls.
+    bsCompressedStoredSkin1 = new CompressedStoredSkin(this);
+    bsCompressedStoredSkin1->setObjectName(QStringLiteral("bsCompressedStoredSkin1"));
+    bsSkinData1 = new SkinData(this);
+    bsSkinData1->setObjectName(QStringLiteral("bsSkinData1"));
+    bsSkinData1->setCompressedStoredSkin(bsCompressedStoredSkin1);
+    bsBusinessSkinForm1 = new BusinessSkinForm(this, bsSkinData1);
+    bsBusinessSkinForm1->setObjectName(QStringLiteral("bsBusinessSkinForm1"));
+
+    auto layout = new QVBoxLayout(bsBusinessSkinForm1->clientArea());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
@@ -146,6 +158,16 @@ void TFormVelmora::setupUi()
     bsSkinPanel3 = raisedPanel(QStringLiteral("bsSkinPanel3"), this);
     bsSkinPanel3->setFixedHeight(30);
     layout->addWidget(bsSkinPanel3);
+
+    // bsSkinPanel2 stays out of the skin and keeps the plain panel look.
+    for (QFrame *panel : {bsSkinPanel1, bsSkinPanel3, bsSkinPanel4, bsSkinPanel5})
+        bsSkinData1->attach(panel, SkinData::Part::Panel);
+    for (QLabel *label : {bsSkinStdLabel1, bsSkinStdLabel2, bsSkinStdLabel3})
+        bsSkinData1->attach(label, SkinData::Part::Label);
+    bsSkinData1->attach(bsSkinEdit1, SkinData::Part::Edit);
+    bsSkinData1->attach(bsSkinEdit2, SkinData::Part::Edit);
+    bsSkinData1->attach(bsSkinButton1, SkinData::Part::Button);
+    bsBusinessSkinForm1->resizeClient(QSize(791, 471));
 
     setTabOrder(bsSkinEdit1, bsSkinEdit2);
     setTabOrder(bsSkinEdit2, bsSkinButton1);
