@@ -222,7 +222,10 @@ QFont SkinData::font(Part part) const
 
 void SkinData::apply(QWidget *control, Part part) const
 {
-    control->setFont(font(part));
+    // A panel has no text of its own here, and in Qt its font would pass
+    // on to the grid and charts inside it; the panel's font stays with font().
+    if (part != Part::Panel)
+        control->setFont(font(part));
     control->setStyleSheet(m_valid ? styleSheet(control, part) : QString());
     // Labels fit their text, in whatever font it now has.
     if (part == Part::Label)

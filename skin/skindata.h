@@ -43,6 +43,8 @@ public:
     int number(const QString &section, const QString &key, int fallback) const;
 
     void attach(QWidget *control, Part part);
+    // The skin's font for the part, or the part's default where it names none.
+    QFont font(Part part) const;
     // What a control of the part shows where the skin names no font.
     static QFont defaultFont(Part part);
 
@@ -55,7 +57,6 @@ private:
     bool fail(const QString &error);
     void apply(QWidget *control, Part part) const;
     QString styleSheet(const QWidget *control, Part part) const;
-    QFont font(Part part) const;
     QString imageUrl(const QString &section, const QString &key) const;
 
     CompressedStoredSkin *m_storedSkin = nullptr;

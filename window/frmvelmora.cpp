@@ -64,7 +64,7 @@ QLinearGradient chartGradient()
     QLinearGradient gradient(0, 0, 0, 1);
     gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
     gradient.setColorAt(0, Qt::white);
-    gradient.setColorAt(1, QColor(0xd4, 0xd0, 0xc8));
+    gradient.setColorAt(1, QColor(0xd6, 0xdb, 0xe3));
     return gradient;
 }
 

@@ -205,7 +205,10 @@ void TestSkinData::fonts()
     }
     control->setObjectName(QStringLiteral("control"));
     skin.attach(control.get(), part);
-    const QFont font = control->font();
+    // A panel keeps its font to itself, so that the grid and charts inside
+    // it keep theirs; the other controls show it.
+    const QFont font = skin.font(part);
+    QCOMPARE(control->font(), part == SkinData::Part::Panel ? QFont() : font);
     QCOMPARE(font.family(), family);
     QCOMPARE(font.pixelSize(), pixelSize);
     QCOMPARE(font.pointSize(), pointSize);
