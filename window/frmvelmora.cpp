@@ -1,7 +1,9 @@
 #include "frmvelmora.h"
 
+#include "accessibility.h"
 #include "businessskinform.h"
 #include "chartpoints.h"
+#include "charttooltips.h"
 #include "compressedstoredskin.h"
 #include "clientdataset.h"
 #include "datasetprovider.h"
@@ -9,6 +11,8 @@
 #include "monthlysum.h"
 #include "skindata.h"
 #include "sqldataset.h"
+#include "textfit.h"
+#include "windowactions.h"
 #include "zebdbgrid.h"
 
 #include <QApplication>
@@ -82,6 +86,9 @@ TFormVelmora::TFormVelmora(QWidget *parent)
 {
     setupUi();
     FormCreate();
+    Accessibility::attach(this);
+    TextFit::attach(this);
+    new WindowActions(this);
 }
 
 void TFormVelmora::setupUi()
@@ -244,6 +251,8 @@ void TFormVelmora::setupCharts()
     Chart2->setRenderHint(QPainter::Antialiasing);
     Chart2->setFrameShape(QFrame::Panel);
     Chart2->setFrameShadow(QFrame::Sunken);
+
+    ChartToolTips::attach(Chart1, Chart2);
 }
 
 void TFormVelmora::FormCreate()
