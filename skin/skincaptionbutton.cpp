@@ -1,5 +1,6 @@
 #include "skincaptionbutton.h"
 
+#include <QBitmap>
 #include <QEvent>
 #include <QPainter>
 

@@ -62,3 +62,12 @@ void SkinCopy::remove(const QString &name)
 {
     QFile::remove(QDir(m_dir.path()).filePath(name));
 }
+
+QString fontText(const QFont &font)
+{
+    return QStringLiteral("%1 %2px %3pt%4")
+        .arg(font.family())
+        .arg(font.pixelSize())
+        .arg(font.pointSize())
+        .arg(font.bold() ? QStringLiteral(" bold") : QString());
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -27,3 +28,6 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The parts of a font that the skin sets, to compare in one go.
+QString fontText(const QFont &font);

@@ -76,6 +76,9 @@ QColor corner(QWidget *widget, bool bottomRight)
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+Q_DECLARE_METATYPE(QMargins)
+#endif
 
 class TestBusinessSkinForm : public QObject
 {
@@ -384,7 +387,7 @@ void TestBusinessSkinForm::damagedSkinLeavesWorkingWindow()
     const QImage plain = plainFrame(f.bsSkinPanel1->size());
     QCOMPARE(corner(f.bsSkinPanel1, true), plain.pixelColor(plain.width() - 1, plain.height() - 1));
     QCOMPARE(f.bsSkinEdit1->styleSheet(), QString());
-    QCOMPARE(f.bsSkinButton1->font(), SkinData::defaultFont(SkinData::Part::Button));
+    QCOMPARE(fontText(f.bsSkinButton1->font()), fontText(SkinData::defaultFont(SkinData::Part::Button)));
 
     // It still takes input and closes with the cancel result.
     f.hide();

@@ -144,7 +144,7 @@ void TestSkinData::damagedSkin()
     QVERIFY(!skin.color(QStringLiteral("ButtonFace")).isValid());
     QVERIFY(skin.pixmap(QStringLiteral("Panel")).isNull());
     QCOMPARE(edit.styleSheet(), QString());
-    QCOMPARE(edit.font(), SkinData::defaultFont(SkinData::Part::Edit));
+    QCOMPARE(fontText(edit.font()), fontText(SkinData::defaultFont(SkinData::Part::Edit)));
 
     // A good skin again brings the look back, without a word.
     stored.setFolder(CompressedStoredSkin::builtInFolder());
@@ -208,7 +208,7 @@ void TestSkinData::fonts()
     // A panel keeps its font to itself, so that the grid and charts inside
     // it keep theirs; the other controls show it.
     const QFont font = skin.font(part);
-    QCOMPARE(control->font(), part == SkinData::Part::Panel ? QFont() : font);
+    QCOMPARE(fontText(control->font()), fontText(part == SkinData::Part::Panel ? QFont() : font));
     QCOMPARE(font.family(), family);
     QCOMPARE(font.pixelSize(), pixelSize);
     QCOMPARE(font.pointSize(), pointSize);
