@@ -7,6 +7,9 @@
 QT_CHARTS_USE_NAMESPACE
 #endif
 
+class BusinessSkinForm;
+class CompressedStoredSkin;
+class SkinData;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -40,6 +43,10 @@ public:
     QFrame *bsSkinPanel5 = nullptr;
     QChartView *Chart1 = nullptr;
     QFrame *bsSkinPanel3 = nullptr;
+
+    BusinessSkinForm *bsBusinessSkinForm1 = nullptr;
+    SkinData *bsSkinData1 = nullptr;
+    CompressedStoredSkin *bsCompressedStoredSkin1 = nullptr;
 
     SqlDataSet *SQLDataSet1 = nullptr;
     DataSetProvider *DataSetProvider1 = nullptr;

@@ -1,3 +1,4 @@
+#include "businessskinform.h"
 #include "chartpoints.h"
 #include "charttooltips.h"
 #include "frmvelmora.h"
@@ -158,7 +159,8 @@ void TestFormVelmora::layout()
     TFormVelmora &f = *m_form;
     QCOMPARE(f.objectName(), QStringLiteral("FormVelmora"));
     QCOMPARE(f.windowTitle(), QStringLiteral("月營收費用分析圖"));
-    QCOMPARE(f.size(), QSize(791, 471));
+    // The client area; the skin's frame and caption come on top.
+    QCOMPARE(f.bsBusinessSkinForm1->clientArea()->size(), QSize(791, 471));
     QCOMPARE(f.bsSkinPanel1->geometry(), QRect(0, 0, 791, 41));
     QCOMPARE(f.bsSkinPanel3->geometry(), QRect(0, 471 - 30, 791, 30));
     QCOMPARE(f.bsSkinPanel2->geometry(), QRect(0, 41, 791, 400));
@@ -178,7 +180,7 @@ void TestFormVelmora::layout()
     QCOMPARE(f.bsSkinButton1->text(), QStringLiteral("查詢"));
 
     // The panes follow the window when it is resized.
-    f.resize(1200, 800);
+    f.bsBusinessSkinForm1->resizeClient(QSize(1200, 800));
     QTest::qWait(50);
     QCOMPARE(f.bsSkinPanel1->size(), QSize(1200, 41));
     QCOMPARE(f.bsSkinPanel3->geometry(), QRect(0, 800 - 30, 1200, 30));
