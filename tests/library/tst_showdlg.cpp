@@ -100,10 +100,11 @@ void TestShowDlg::exportedFromTheLibrary()
     using ShowDlgFn = std::int32_t (*)();
     auto showDlg = reinterpret_cast<ShowDlgFn>(library.resolve("ShowDlg"));
     QVERIFY(showDlg);
-    for (int call = 0; call < 2; ++call) {
-        whenModal("TFormVelmora", [](QWidget *window) { window->close(); });
-        QCOMPARE(showDlg(), std::int32_t(0));
-    }
+    // Closed by its frame, then ended with OK: 0, then all 32 bits set.
+    whenModal("TFormVelmora", [](QWidget *window) { window->close(); });
+    QCOMPARE(showDlg(), std::int32_t(0));
+    whenModal("TFormVelmora", [](QWidget *window) { static_cast<QDialog *>(window)->accept(); });
+    QCOMPARE(std::uint32_t(showDlg()), std::uint32_t(0xFFFFFFFFu));
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
