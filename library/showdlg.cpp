@@ -34,8 +34,12 @@ bool hasDisplay()
 // again in one process.
 bool ensureApplication()
 {
-    if (QCoreApplication::instance())
-        return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    if (QCoreApplication::instance()) {
+        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return true;
+        std::fprintf(stderr, "Velmora: the host runs a Qt application without widgets; the window cannot be shown.\n");
+        return false;
+    }
     if (!hasDisplay()) {
         std::fprintf(stderr, "Velmora: no display to show the window on (DISPLAY is not set).\n");
         return false;

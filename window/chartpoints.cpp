@@ -11,6 +11,7 @@ namespace {
 
 const char LabelProperty[] = "pointLabel";
 const char AmountProperty[] = "pointAmount";
+const char BarLabelsProperty[] = "pointLabels";
 
 QBarCategoryAxis *categoryAxis(QChart *chart)
 {
@@ -44,8 +45,10 @@ void clear(QChart *chart)
 {
     QAbstractSeries *first = chart->series().value(0);
     if (auto *bars = qobject_cast<QBarSeries *>(first)) {
-        for (QBarSet *set : bars->barSets())
+        for (QBarSet *set : bars->barSets()) {
             set->remove(0, set->count());
+            set->setProperty(BarLabelsProperty, QStringList());
+        }
         if (QBarCategoryAxis *axis = categoryAxis(chart))
             axis->clear();
         if (!bars->barSets().isEmpty())
@@ -70,6 +73,7 @@ void addBar(QChart *chart, double value, const QString &label)
         axis->append(category);
     }
     set->append(value);
+    set->setProperty(BarLabelsProperty, set->property(BarLabelsProperty).toStringList() << label);
     fitValueAxis(chart, set);
 }
 
@@ -94,6 +98,13 @@ void addSlice(QChart *chart, double value, const QString &label)
         brush.setStyle(Qt::BDiagPattern);
         slice->setBrush(brush);
     }
+}
+
+QString barLabel(QChart *chart, int index)
+{
+    auto *bars = qobject_cast<QBarSeries *>(chart->series().value(0));
+    QBarSet *set = bars ? bars->barSets().value(0) : nullptr;
+    return set ? set->property(BarLabelsProperty).toStringList().value(index) : QString();
 }
 
 QString labelOf(const QObject *point)

@@ -1,6 +1,7 @@
 #include "frmvelmora.h"
 
 #include "chartpoints.h"
+#include "charttooltips.h"
 #include "clientdataset.h"
 #include "datasetprovider.h"
 #include "memorytable.h"
@@ -222,6 +223,8 @@ void TFormVelmora::setupCharts()
     Chart2->setRenderHint(QPainter::Antialiasing);
     Chart2->setFrameShape(QFrame::Panel);
     Chart2->setFrameShadow(QFrame::Sunken);
+
+    ChartToolTips::attach(Chart1, Chart2);
 }
 
 void TFormVelmora::FormCreate()
