@@ -16,6 +16,8 @@
 #include "zebdbgrid.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 #include <QFrame>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
@@ -85,6 +87,7 @@ TFormVelmora::TFormVelmora(QWidget *parent)
     : QDialog(parent)
 {
     setupUi();
+    centreOnDesktop();
     FormCreate();
     Accessibility::attach(this);
     TextFit::attach(this);
@@ -253,6 +256,17 @@ void TFormVelmora::setupCharts()
     Chart2->setFrameShadow(QFrame::Sunken);
 
     ChartToolTips::attach(Chart1, Chart2);
+}
+
+void TFormVelmora::centreOnDesktop()
+{
+    // Placed by hand: Qt's own placement of a dialog allows for a frame of
+    // the window system's, which this window does not have.
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 void TFormVelmora::FormCreate()

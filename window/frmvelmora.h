@@ -65,6 +65,7 @@ public slots:
 
 private:
     void setupUi();
+    void centreOnDesktop();
     void setupCharts();
     void showError(const QString &message);
 };

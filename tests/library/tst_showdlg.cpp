@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QtTest>
@@ -37,8 +38,10 @@ void TestShowDlg::closedAtOnce()
     MessageBoxCatcher boxes;
     bool sawModule = false;
     bool sawShown = false;
+    QPoint offCentre;
     whenModal("TFormVelmora", [&](QWidget *window) {
         sawShown = window->isVisible() && window->objectName() == QLatin1String("FormVelmora");
+        offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
         sawModule = DataModPub && !DataModPub->SQLConnection1->isConnected()
             && DataModPub->objectName() == QLatin1String("DataModPub");
         window->close();
@@ -46,6 +49,7 @@ void TestShowDlg::closedAtOnce()
     const std::int32_t result = Velmora::showDialog();
     QCOMPARE(result, std::int32_t(0));
     QVERIFY(sawShown);
+    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("off centre by %1,%2").arg(offCentre.x()).arg(offCentre.y())));
     QVERIFY(sawModule);
     QVERIFY(DataModPub == nullptr);
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
