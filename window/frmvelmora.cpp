@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "businessskinform.h"
+#include "chartpanner.h"
 #include "chartpoints.h"
 #include "charttooltips.h"
 #include "compressedstoredskin.h"
@@ -237,6 +238,7 @@ void TFormVelmora::setupCharts()
     Chart1->setChart(barChart);
     Chart1->setRenderHint(QPainter::Antialiasing);
     Chart1->setRubberBand(QChartView::RectangleRubberBand);
+    new ChartPanner(Chart1);
 
     // Pie chart: no title, legend or axes; a slice colour each.
     auto pieChart = new QChart;
