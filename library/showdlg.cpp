@@ -2,6 +2,7 @@
 
 #include "frmvelmora.h"
 #include "frndatamod.h"
+#include "hostwindows.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -89,6 +90,7 @@ std::int32_t showDialog()
     try {
         form = new TFormVelmora(nullptr);
         DataModPub = new TDataModPub(nullptr);
+        HostWindowsBlocker hostWindows;
         result = form->exec() == QDialog::Accepted ? -1 : 0;
     } catch (const std::exception &e) {
         report(QString::fromLocal8Bit(e.what()));

@@ -37,6 +37,19 @@ void fitValueAxis(QChart *chart, QBarSet *set)
     axis->applyNiceNumbers();
 }
 
+// Thin neighbouring slices would put their labels on one spot: each one
+// after a thin slice gets a longer arm, so the labels stack outwards.
+void spreadLabels(QPieSeries *pie)
+{
+    const double armLength = 0.08;
+    const double thin = 0.04;
+    int run = 0;
+    for (QPieSlice *slice : pie->slices()) {
+        run = slice->percentage() < thin ? run + 1 : 0;
+        slice->setLabelArmLengthFactor(armLength + 0.2 * qMax(0, run - 1));
+    }
+}
+
 } // namespace
 
 namespace ChartPoints {
@@ -87,7 +100,7 @@ void addSlice(QChart *chart, double value, const QString &label)
     slice->setProperty(AmountProperty, value);
     pie->append(slice);
     slice->setLabelVisible(true);
-    slice->setLabelArmLengthFactor(0.08);
+    spreadLabels(pie);
     QFont font = slice->labelFont();
     font.setPointSize(7);
     slice->setLabelFont(font);

@@ -1,3 +1,4 @@
+#include "businessskinform.h"
 #include "chartpoints.h"
 #include "charttooltips.h"
 #include "frmvelmora.h"
@@ -17,6 +18,7 @@
 #include <QtCharts/QBarSet>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
+#include <QtCharts/QValueAxis>
 #include <QtTest>
 
 #include <memory>
@@ -103,6 +105,7 @@ private slots:
     void failingRowStopsTheLoop();
     void enterRunsTheQuery();
     void hoverTexts();
+    void barChartPans();
 
 private:
     void runQuery(const QString &year, const QString &month);
@@ -158,7 +161,8 @@ void TestFormVelmora::layout()
     TFormVelmora &f = *m_form;
     QCOMPARE(f.objectName(), QStringLiteral("FormVelmora"));
     QCOMPARE(f.windowTitle(), QStringLiteral("月營收費用分析圖"));
-    QCOMPARE(f.size(), QSize(791, 471));
+    // The client area; the skin's frame and caption come on top.
+    QCOMPARE(f.bsBusinessSkinForm1->clientArea()->size(), QSize(791, 471));
     QCOMPARE(f.bsSkinPanel1->geometry(), QRect(0, 0, 791, 41));
     QCOMPARE(f.bsSkinPanel3->geometry(), QRect(0, 471 - 30, 791, 30));
     QCOMPARE(f.bsSkinPanel2->geometry(), QRect(0, 41, 791, 400));
@@ -178,7 +182,7 @@ void TestFormVelmora::layout()
     QCOMPARE(f.bsSkinButton1->text(), QStringLiteral("查詢"));
 
     // The panes follow the window when it is resized.
-    f.resize(1200, 800);
+    f.bsBusinessSkinForm1->resizeClient(QSize(1200, 800));
     QTest::qWait(50);
     QCOMPARE(f.bsSkinPanel1->size(), QSize(1200, 41));
     QCOMPARE(f.bsSkinPanel3->geometry(), QRect(0, 800 - 30, 1200, 30));
@@ -469,6 +473,28 @@ void TestFormVelmora::hoverTexts()
     QCOMPARE(QToolTip::text(), QStringLiteral("<qt>5&lt;i&gt;成本: 800.00 (20.2%)</qt>"));
     emit pie->hovered(pie->slices().at(1), false);
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void TestFormVelmora::barChartPans()
+{
+    runQuery(QStringLiteral("2024"), QStringLiteral("03"));
+    auto *axis = qobject_cast<QValueAxis *>(m_form->Chart1->chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(axis);
+    const double low = axis->min();
+    const double high = axis->max();
+    QWidget *viewport = m_form->Chart1->viewport();
+    auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    const QPoint start = viewport->rect().center();
+    send(QEvent::MouseButtonPress, start, Qt::MiddleButton, Qt::MiddleButton);
+    send(QEvent::MouseMove, start + QPoint(0, 40), Qt::NoButton, Qt::MiddleButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(0, 40), Qt::MiddleButton, Qt::NoButton);
+    // Dragged down, the bars follow the pointer: the same span, higher up.
+    QVERIFY(axis->min() > low);
+    QVERIFY(axis->max() > high);
+    QCOMPARE(axis->max() - axis->min(), high - low);
 }
 
 QTEST_MAIN(TestFormVelmora)
