@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <cstdint>
@@ -64,6 +65,18 @@ QString ledgerContents(TestLedger &ledger)
     return tables.toString() + QLatin1Char('\n') + rows.toString();
 }
 
+// Threads of Qt's global pool, which Qt's image code draws on; the pool
+// keeps at most maxThreadCount() of them and retires idle ones later.
+int pooledThreads()
+{
+    int count = 0;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        count += name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "Thread (pooled)";
+    }
+    return count;
+}
+
 } // namespace
 
 // ShowDlg over and over in one process, and what it leaves behind.
@@ -94,7 +107,7 @@ void TestResources::fiftyCycles()
     // Under the sanitizer build LeakSanitizer checks the memory at exit;
     // here descriptors and threads must not pile up from cycle to cycle.
     const int cycles = 50;
-    int descriptorsAfterFirst = 0, threadsAfterFirst = 0;
+    int descriptorsAfterFirst = 0, threadsAfterFirst = 0, pooledAfterFirst = 0;
     MessageBoxCatcher boxes;
     for (int cycle = 0; cycle < cycles; ++cycle) {
         QList<double> seen;
@@ -114,15 +127,19 @@ void TestResources::fiftyCycles()
         if (cycle == 0) {
             descriptorsAfterFirst = entriesIn(QStringLiteral("/proc/self/fd"));
             threadsAfterFirst = entriesIn(QStringLiteral("/proc/self/task"));
+            pooledAfterFirst = pooledThreads();
         }
     }
     QCOMPARE(boxes.texts(), QStringList());
     const int descriptors = entriesIn(QStringLiteral("/proc/self/fd"));
     const int threads = entriesIn(QStringLiteral("/proc/self/task"));
-    qInfo("%d cycles; descriptors %d after the first, %d at the end; threads %d, %d", cycles, descriptorsAfterFirst,
-          descriptors, threadsAfterFirst, threads);
-    QVERIFY2(descriptors <= descriptorsAfterFirst + 2, "file descriptors pile up");
-    QVERIFY2(threads <= threadsAfterFirst + 2, "threads pile up");
+    const int pooled = pooledThreads();
+    qInfo("%d cycles; descriptors %d after the first, %d at the end; threads %d (%d pooled), %d (%d pooled)", cycles,
+          descriptorsAfterFirst, descriptors, threadsAfterFirst, pooledAfterFirst, threads, pooled);
+    // Each pooled thread holds one descriptor (its wake-up eventfd).
+    QVERIFY2(pooled <= QThreadPool::globalInstance()->maxThreadCount(), "more pooled threads than the pool allows");
+    QVERIFY2(threads - pooled <= threadsAfterFirst - pooledAfterFirst + 2, "threads pile up");
+    QVERIFY2(descriptors - pooled <= descriptorsAfterFirst - pooledAfterFirst + 2, "file descriptors pile up");
 }
 
 void TestResources::nothingWritten()
