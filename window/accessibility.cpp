@@ -60,18 +60,27 @@ void describe(QChartView *view)
     view->setAccessibleDescription(Accessibility::chartDescription(view->chart()));
 }
 
+// The view deletes its chart in its own destructor, and the series signal
+// as they go: by then the object is no QChartView any more.
+void describeIfView(QObject *object)
+{
+    if (auto *view = qobject_cast<QChartView *>(object))
+        describe(view);
+}
+
 void follow(QChartView *view)
 {
+    QObject *target = view;
     QAbstractSeries *first = view->chart()->series().value(0);
     if (auto *pie = qobject_cast<QPieSeries *>(first)) {
-        QObject::connect(pie, &QPieSeries::added, view, [view] { describe(view); });
-        QObject::connect(pie, &QPieSeries::removed, view, [view] { describe(view); });
-        QObject::connect(pie, &QPieSeries::sumChanged, view, [view] { describe(view); });
+        QObject::connect(pie, &QPieSeries::added, view, [target] { describeIfView(target); });
+        QObject::connect(pie, &QPieSeries::removed, view, [target] { describeIfView(target); });
+        QObject::connect(pie, &QPieSeries::sumChanged, view, [target] { describeIfView(target); });
     } else if (auto *bars = qobject_cast<QBarSeries *>(first)) {
         for (QBarSet *set : bars->barSets()) {
-            QObject::connect(set, &QBarSet::valuesAdded, view, [view] { describe(view); });
-            QObject::connect(set, &QBarSet::valuesRemoved, view, [view] { describe(view); });
-            QObject::connect(set, &QBarSet::valueChanged, view, [view] { describe(view); });
+            QObject::connect(set, &QBarSet::valuesAdded, view, [target] { describeIfView(target); });
+            QObject::connect(set, &QBarSet::valuesRemoved, view, [target] { describeIfView(target); });
+            QObject::connect(set, &QBarSet::valueChanged, view, [target] { describeIfView(target); });
         }
     }
     describe(view);

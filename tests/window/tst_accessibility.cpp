@@ -25,6 +25,10 @@ QString cellReading(Tzebdbgrid *grid, int row, int column)
         return QStringLiteral("(no cell)");
     const QList<QAccessibleInterface *> titles = cell->tableCellInterface()->columnHeaderCells();
     const QString title = titles.isEmpty() ? QStringLiteral("(no title)") : titles.first()->text(QAccessible::Name);
+    // Qt makes the header cells afresh for each call and keeps no hold of
+    // them; its cache is the one way to delete them.
+    for (QAccessibleInterface *header : titles)
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
     return title + QLatin1Char(' ') + cell->text(QAccessible::Name);
 }
 
