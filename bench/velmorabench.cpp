@@ -1,10 +1,11 @@
 // Speed and memory figures of the window's Query and of ShowDlg, on the
 // ledger that the configuration entry Quandor names.
 //
-//   velmora-bench query [--runs R] [--last YYYY/MM] [--tag TEXT]
+//   velmora-bench query [--runs R] [--plain yes|no] [--last YYYY/MM] [--tag TEXT]
 //     The window's Query (five classes, points added) against the same five
 //     sums in the plain SUBSTRING form, through the same connection, for the
-//     months LAST, LAST-1, ... (one month per run, both forms).
+//     months LAST, LAST-1, ... (one month per run, both forms; --plain no
+//     leaves the plain form out).
 //   velmora-bench dialog [--cycles C] [--queries Q] [--last YYYY/MM] [--tag TEXT]
 //     C calls of ShowDlg in one process, each shown, queried Q times (2) and closed:
 //     time from the call to the painted window, resident memory after the
@@ -44,6 +45,7 @@ struct Options
     int runs = 9;
     int cycles = 50;
     int queriesPerDialog = 2;
+    bool plain = true;
     int lastMonth = 2025 * 12 + 11; // months since year 0
     QString tag;
 };
@@ -80,6 +82,8 @@ Options parse(int argc, char **argv)
             options.cycles = value.toInt();
         else if (key == QLatin1String("--queries"))
             options.queriesPerDialog = value.toInt();
+        else if (key == QLatin1String("--plain") && (value == QLatin1String("yes") || value == QLatin1String("no")))
+            options.plain = value == QLatin1String("yes");
         else if (key == QLatin1String("--tag"))
             options.tag = value;
         else if (key == QLatin1String("--last") && value.size() == 7 && value.at(4) == QLatin1Char('/'))
@@ -223,14 +227,15 @@ int runQueries(const Options &options)
     timer.start();
     form.bsSkinButton1Click();
     const double second = milliseconds(timer);
-    plainQuery(form);
     QCoreApplication::processEvents();
 
-    // What each form reads, counted by the engine.
+    // What each form reads, counted by the engine; this also warms the
+    // plain form up.
     const Reads before = readsSoFar(connection);
     form.bsSkinButton1Click();
     const Reads afterFull = readsSoFar(connection);
-    plainQuery(form);
+    if (options.plain)
+        plainQuery(form);
     const Reads afterPlain = readsSoFar(connection);
 
     // One month per run, both forms; which goes first alternates.
@@ -244,8 +249,8 @@ int runQueries(const Options &options)
         double plainMs = 0;
         QVector<double> fullAmounts;
         QVector<double> plainAmounts;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool fullTurn = (turn == 0) == (run % 2 == 0);
+        for (int turn = 0; turn < (options.plain ? 2 : 1); ++turn) {
+            const bool fullTurn = !options.plain || (turn == 0) == (run % 2 == 0);
             timer.start();
             if (fullTurn)
                 form.bsSkinButton1Click();
@@ -257,18 +262,20 @@ int runQueries(const Options &options)
             // Let the window paint the result, as it would for the user.
             QCoreApplication::processEvents();
         }
-        if (fullAmounts != plainAmounts)
+        if (options.plain && fullAmounts != plainAmounts)
             fail(QStringLiteral("%1/%2: the Query gave %3, the plain form %4")
                      .arg(form.bsSkinEdit1->text(), form.bsSkinEdit2->text(), amountsText(fullAmounts),
                           amountsText(plainAmounts)));
         if (run == 0)
             checked << amountsText(fullAmounts);
         full.add(fullMs);
-        plain.add(plainMs);
-        ratio.add(plainMs / fullMs);
+        if (options.plain) {
+            plain.add(plainMs);
+            ratio.add(plainMs / fullMs);
+        }
     }
     const int opens = connection->openCount();
-    const int queries = 4 + 2 * options.runs;
+    const int queries = options.plain ? 4 + 2 * options.runs : 3 + options.runs;
 
     const qint64 tableRows = scalar(connection, QStringLiteral("SELECT COUNT(*) FROM ACC_MAST"));
     const qint64 monthRows = scalar(connection, QStringLiteral("SELECT COUNT(*) FROM ACC_MAST WHERE ACC_DATE STARTING WITH ?"),
@@ -285,14 +292,17 @@ int runQueries(const Options &options)
                 qPrintable(year(options.lastMonth)), qPrintable(monthText(options.lastMonth)), indexes ? "yes" : "no");
     std::printf("  first Query   %.1f ms (opens the connection); second %.1f ms\n", first, second);
     std::printf("  full Query    %s ms\n", qPrintable(full.text(1)));
-    std::printf("  plain form    %s ms\n", qPrintable(plain.text(1)));
-    std::printf("  plain / full  %s\n", qPrintable(ratio.text(1)));
+    if (options.plain) {
+        std::printf("  plain form    %s ms\n", qPrintable(plain.text(1)));
+        std::printf("  plain / full  %s\n", qPrintable(ratio.text(1)));
+    }
     std::printf("  rows read     full: %lld by index, %lld in table order; plain: %lld by index, %lld in table order\n",
                 afterFull.indexed - before.indexed, afterFull.sequential - before.sequential,
                 afterPlain.indexed - afterFull.indexed, afterPlain.sequential - afterFull.sequential);
     std::printf("  connection    opened %d time(s) for %d Queries\n", opens, queries);
-    std::printf("  amounts       %s/%s: %s (both forms agree in every run)\n", qPrintable(year(options.lastMonth)),
-                qPrintable(monthText(options.lastMonth)), qPrintable(checked.value(0)));
+    std::printf("  amounts       %s/%s: %s%s\n", qPrintable(year(options.lastMonth)),
+                qPrintable(monthText(options.lastMonth)), qPrintable(checked.value(0)),
+                options.plain ? " (both forms agree in every run)" : "");
     std::printf("SUMMARY query|%s|%lld|%lld|%s|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.1f|%d\n", qPrintable(options.tag),
                 tableRows, monthRows, indexes ? "yes" : "no", full.median(), full.min(), full.max(), plain.median(),
                 plain.min(), plain.max(), ratio.median(), opens);
