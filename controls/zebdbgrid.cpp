@@ -1,6 +1,18 @@
 #include "zebdbgrid.h"
 
+#include "indicatorheader.h"
+#include "memorytable.h"
+#include "zebracelldelegate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 
 Tzebdbgrid::Tzebdbgrid(QWidget *parent)
     : QTableView(parent)
@@ -11,11 +23,40 @@ Tzebdbgrid::Tzebdbgrid(QWidget *parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
+    setItemDelegate(new ZebraCellDelegate(this));
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+
+    m_indicator = new IndicatorHeader(this);
+    m_indicator->setDefaultSectionSize(fontMetrics().height() + 6);
+    m_indicator->markOf = [this](int row) {
+        if (row != currentIndex().row())
+            return IndicatorHeader::Mark::None;
+        if (m_table && m_table->state() == MemoryTable::State::Edit)
+            return IndicatorHeader::Mark::Editing;
+        if (m_table && m_table->state() == MemoryTable::State::Insert)
+            return IndicatorHeader::Mark::Inserting;
+        return IndicatorHeader::Mark::Current;
+    };
+    setVerticalHeader(m_indicator);
+
+    // The keys are handled by keyPressEvent, which knows whether a cell
+    // editor is open; the menu only names them, the way Qt's own context
+    // menus do. Real shortcuts would also fire inside the menu itself and
+    // swallow Escape and the arrow keys there.
+    auto withKey = [](const QString &text, const QKeySequence &keys) {
+        return text + QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
+    };
+    m_appendAction = new QAction(withKey(QStringLiteral("新增一列"), QKeySequence(Qt::Key_Down)), this);
+    m_insertAction = new QAction(withKey(QStringLiteral("插入一列"), QKeySequence(Qt::Key_Insert)), this);
+    m_deleteAction = new QAction(withKey(QStringLiteral("刪除此列"), QKeySequence(Qt::CTRL | Qt::Key_Delete)), this);
+    m_cancelAction = new QAction(withKey(QStringLiteral("取消修改"), QKeySequence(Qt::Key_Escape)), this);
+    connect(m_appendAction, &QAction::triggered, this, &Tzebdbgrid::appendRecord);
+    connect(m_insertAction, &QAction::triggered, this, &Tzebdbgrid::insertRecord);
+    connect(m_deleteAction, &QAction::triggered, this, &Tzebdbgrid::deleteRecord);
+    connect(m_cancelAction, &QAction::triggered, this, &Tzebdbgrid::cancelRecord);
+    updateActions();
 }
 
 void Tzebdbgrid::setZebra(bool on)
@@ -45,4 +86,258 @@ void Tzebdbgrid::setColumnTitle(int column, const QString &title)
 QString Tzebdbgrid::columnTitle(int column) const
 {
     return model() ? model()->headerData(column, Qt::Horizontal).toString() : QString();
+}
+
+void Tzebdbgrid::setModel(QAbstractItemModel *model)
+{
+    if (m_table)
+        disconnect(m_table, nullptr, this, nullptr);
+    m_table = qobject_cast<MemoryTable *>(model);
+    if (m_table) {
+        // Connected before the view is, so that the view's own moves of the
+        // current cell while rows come and go are not taken for the user's.
+        auto changing = [this] { m_following = true; };
+        connect(m_table, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
+        connect(m_table, &QAbstractItemModel::rowsAboutToBeInserted, this, changing);
+    }
+    QTableView::setModel(model);
+    if (m_table) {
+        auto changed = [this] {
+            m_following = false;
+            followCursor();
+            updateActions();
+        };
+        connect(m_table, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(m_table, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(m_table, &QAbstractItemModel::modelReset, this, changed);
+        connect(m_table, &MemoryTable::cursorMoved, this, &Tzebdbgrid::followCursor);
+        connect(m_table, &MemoryTable::stateChanged, this, [this] {
+            m_indicator->viewport()->update();
+            updateActions();
+        });
+    }
+    followCursor();
+    updateActions();
+}
+
+MemoryTable *Tzebdbgrid::table() const
+{
+    return m_table.data();
+}
+
+bool Tzebdbgrid::hasActiveData() const
+{
+    if (!model())
+        return false;
+    const QVariant active = model()->property("active");
+    return !active.isValid() || active.toBool();
+}
+
+bool Tzebdbgrid::isStripedScreenRow(int row) const
+{
+    if (!m_zebra)
+        return false;
+    const int top = qMax(0, verticalHeader()->visualIndexAt(0));
+    return ((verticalHeader()->visualIndex(row) - top) & 1) != 0;
+}
+
+bool Tzebdbgrid::showsFocusRect() const
+{
+    return hasFocus() && window()->isActiveWindow() && state() != EditingState;
+}
+
+void Tzebdbgrid::followCursor()
+{
+    if (!m_table || m_following)
+        return;
+    const int row = m_table->recNo();
+    if (row >= 0 && currentIndex().row() != row) {
+        m_following = true;
+        setCurrentIndex(m_table->index(row, qMax(0, currentIndex().column())));
+        m_following = false;
+    }
+    m_indicator->viewport()->update();
+}
+
+void Tzebdbgrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_table && !m_following && current.isValid() && current.row() != m_table->recNo()) {
+        m_table->moveTo(current.row());
+        followCursor();
+    }
+    m_indicator->viewport()->update();
+}
+
+bool Tzebdbgrid::canEdit() const
+{
+    return hasActiveData() && editTriggers() != NoEditTriggers;
+}
+
+void Tzebdbgrid::updateActions()
+{
+    const bool editable = canEdit();
+    const bool hasRows = editable && model()->rowCount() > 0;
+    m_appendAction->setEnabled(editable);
+    m_insertAction->setEnabled(editable);
+    m_deleteAction->setEnabled(hasRows);
+    m_cancelAction->setEnabled(m_table && m_table->state() != MemoryTable::State::Browse);
+}
+
+void Tzebdbgrid::appendRecord()
+{
+    if (!canEdit())
+        return;
+    if (m_table) {
+        m_table->append();
+    } else {
+        const int row = model()->rowCount();
+        if (model()->insertRow(row))
+            setCurrentIndex(model()->index(row, qMax(0, currentIndex().column())));
+    }
+    scrollTo(currentIndex());
+}
+
+void Tzebdbgrid::insertRecord()
+{
+    if (!canEdit())
+        return;
+    if (m_table) {
+        m_table->insert();
+    } else {
+        const int row = qMax(0, currentIndex().row());
+        if (model()->insertRow(row))
+            setCurrentIndex(model()->index(row, qMax(0, currentIndex().column())));
+    }
+    scrollTo(currentIndex());
+}
+
+bool Tzebdbgrid::deleteRecord()
+{
+    if (!canEdit() || model()->rowCount() == 0 || !currentIndex().isValid())
+        return false;
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, window()->windowTitle(), QStringLiteral("刪除這一筆資料？"),
+                              QMessageBox::Ok | QMessageBox::Cancel);
+    if (answer != QMessageBox::Ok)
+        return false;
+    if (m_table)
+        m_table->deleteRecord();
+    else
+        model()->removeRow(currentIndex().row());
+    return true;
+}
+
+void Tzebdbgrid::cancelRecord()
+{
+    if (m_table && m_table->state() != MemoryTable::State::Browse)
+        m_table->cancel();
+}
+
+void Tzebdbgrid::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (model() && state() != EditingState) {
+        if (event->key() == Qt::Key_Down && modifiers == Qt::NoModifier
+            && currentIndex().row() >= model()->rowCount() - 1) {
+            // Down past the end adds a row, unless the last one is a new
+            // row still untouched.
+            const bool untouchedNewRow = m_table && m_table->state() == MemoryTable::State::Insert
+                                         && !m_table->isModified();
+            if (!untouchedNewRow)
+                appendRecord();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Insert && modifiers == Qt::NoModifier) {
+            insertRecord();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
+            deleteRecord();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier && m_table
+            && m_table->state() != MemoryTable::State::Browse) {
+            cancelRecord();
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void Tzebdbgrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    updateActions();
+    QMenu menu(this);
+    menu.addAction(m_appendAction);
+    menu.addAction(m_insertAction);
+    menu.addAction(m_deleteAction);
+    menu.addSeparator();
+    menu.addAction(m_cancelAction);
+    // What the window adds to the grid (copy, print, query) follows.
+    if (!actions().isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(actions());
+    }
+    menu.exec(event->globalPos());
+}
+
+void Tzebdbgrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    // Leaving the grid drops a new row nobody typed into; a cell editor,
+    // a menu or a message box of our own do not count as leaving.
+    if (!m_table || m_table->state() != MemoryTable::State::Insert || m_table->isModified())
+        return;
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    QWidget *to = QApplication::focusWidget();
+    if (!to || !isAncestorOf(to))
+        m_table->cancel();
+}
+
+void Tzebdbgrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    // Scrolling moves the painted rows; the stripes belong to the screen.
+    if (m_zebra)
+        viewport()->update();
+}
+
+void Tzebdbgrid::paintEvent(QPaintEvent *event)
+{
+    if (!hasActiveData()) {
+        paintWithoutData();
+        return;
+    }
+    QTableView::paintEvent(event);
+}
+
+void Tzebdbgrid::paintWithoutData()
+{
+    // Empty rows in the grid's and the stripe colours, and no text.
+    QPainter painter(viewport());
+    const QRect area = viewport()->rect();
+    const int rowHeight = qMax(1, verticalHeader()->defaultSectionSize());
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    const QColor lines = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    for (int top = 0, row = 0; top < area.height(); top += rowHeight, ++row) {
+        const QRect line(0, top, area.width(), rowHeight);
+        painter.fillRect(line, m_zebra && (row & 1) ? m_zebraColor : palette().color(QPalette::Base));
+        if (showGrid()) {
+            painter.setPen(lines);
+            painter.drawLine(line.left(), line.bottom(), line.right(), line.bottom());
+        }
+    }
+    if (showGrid()) {
+        for (int section = 0; section < horizontalHeader()->count(); ++section) {
+            const int x = horizontalHeader()->sectionViewportPosition(section) + horizontalHeader()->sectionSize(section) - 1;
+            painter.drawLine(x, area.top(), x, area.bottom());
+        }
+    }
 }

@@ -1,9 +1,18 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QTableView>
 
+class IndicatorHeader;
+class MemoryTable;
+class QAction;
+
 // A data grid that can paint every second visible row in stripe colours.
+// It edits its table in place: Down on the last row appends a row, Insert
+// inserts one, Ctrl+Delete deletes the current row once the user agrees,
+// Esc undoes the changes to the current row; the context menu offers the
+// same. The current row is the table's cursor.
 class Tzebdbgrid : public QTableView
 {
     Q_OBJECT
@@ -24,8 +33,52 @@ public:
     void setColumnTitle(int column, const QString &title);
     QString columnTitle(int column) const;
 
+    void setModel(QAbstractItemModel *model) override;
+    // The table behind the grid when it is a MemoryTable.
+    MemoryTable *table() const;
+    // A model is set and, if it says so, open.
+    bool hasActiveData() const;
+
+    // Stripes count screen rows from the top, not records.
+    bool isStripedScreenRow(int row) const;
+    // The current cell shows a focus rectangle only while the grid has the
+    // focus of the active window.
+    bool showsFocusRect() const;
+
+    QAction *appendAction() const { return m_appendAction; }
+    QAction *insertAction() const { return m_insertAction; }
+    QAction *deleteAction() const { return m_deleteAction; }
+    QAction *cancelAction() const { return m_cancelAction; }
+
+public slots:
+    void appendRecord();
+    void insertRecord();
+    // Asks first; false when the user says no or there is nothing to delete.
+    bool deleteRecord();
+    void cancelRecord();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
 private:
+    void paintWithoutData();
+    void followCursor();
+    void updateActions();
+    bool canEdit() const;
+
     bool m_zebra = false;
     QColor m_zebraColor = QColor(0, 255, 255);
     QColor m_zebraFontColor;
+    IndicatorHeader *m_indicator = nullptr;
+    QPointer<MemoryTable> m_table;
+    bool m_following = false;
+    QAction *m_appendAction = nullptr;
+    QAction *m_insertAction = nullptr;
+    QAction *m_deleteAction = nullptr;
+    QAction *m_cancelAction = nullptr;
 };

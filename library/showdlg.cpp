@@ -2,6 +2,7 @@
 
 #include "frmvelmora.h"
 #include "frndatamod.h"
+#include "hostwindows.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -33,8 +34,12 @@ bool hasDisplay()
 // again in one process.
 bool ensureApplication()
 {
-    if (QCoreApplication::instance())
-        return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    if (QCoreApplication::instance()) {
+        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return true;
+        std::fprintf(stderr, "Velmora: the host runs a Qt application without widgets; the window cannot be shown.\n");
+        return false;
+    }
     if (!hasDisplay()) {
         std::fprintf(stderr, "Velmora: no display to show the window on (DISPLAY is not set).\n");
         return false;
@@ -70,6 +75,7 @@ std::int32_t showDialog()
     try {
         form = new TFormVelmora(nullptr);
         DataModPub = new TDataModPub(nullptr);
+        HostWindowsBlocker hostWindows;
         result = form->exec() == QDialog::Accepted ? -1 : 0;
     } catch (const std::exception &e) {
         report(QString::fromLocal8Bit(e.what()));

@@ -3,7 +3,9 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#define VELMORA_API __declspec(dllexport)
+// Velmora.def exports the plain name ShowDlg; __declspec(dllexport) would
+// add the 32-bit decorated _ShowDlg@0 as a second export.
+#define VELMORA_API
 #define VELMORA_CALL __stdcall
 #else
 #define VELMORA_API __attribute__((visibility("default")))

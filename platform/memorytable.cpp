@@ -61,6 +61,7 @@ void MemoryTable::createDataSet()
     m_current = -1;
     m_eof = true;
     m_active = true;
+    m_modified = false;
     m_state = State::Browse;
     endResetModel();
 }
@@ -71,6 +72,7 @@ void MemoryTable::emptyDataSet()
     m_rows.clear();
     m_current = -1;
     m_eof = true;
+    m_modified = false;
     m_state = State::Browse;
     endResetModel();
 }
@@ -86,16 +88,21 @@ int MemoryTable::fieldIndex(const QString &name) const
 
 void MemoryTable::first()
 {
-    post();
-    m_current = m_rows.isEmpty() ? -1 : 0;
+    checkBrowseMode();
     m_eof = m_rows.isEmpty();
+    setCurrent(m_rows.isEmpty() ? -1 : 0);
 }
 
 void MemoryTable::next()
 {
-    post();
+    const int from = m_current;
+    if (checkBrowseMode()) {
+        // The row that followed the dropped one has taken its place.
+        m_eof = from >= m_rows.size();
+        return;
+    }
     if (m_current + 1 < m_rows.size())
-        ++m_current;
+        setCurrent(m_current + 1);
     else
         m_eof = true;
 }
@@ -104,11 +111,32 @@ bool MemoryTable::moveTo(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return false;
-    if (row != m_current)
-        post();
-    m_current = row;
+    if (row != m_current) {
+        const int from = m_current;
+        if (checkBrowseMode() && row > from)
+            --row;
+    }
     m_eof = false;
+    setCurrent(row);
     return true;
+}
+
+bool MemoryTable::checkBrowseMode()
+{
+    if (m_state == State::Insert && !m_modified) {
+        cancel();
+        return true;
+    }
+    post();
+    return false;
+}
+
+void MemoryTable::setCurrent(int row)
+{
+    if (m_current == row)
+        return;
+    m_current = row;
+    emit cursorMoved(row);
 }
 
 void MemoryTable::setState(State state)
@@ -139,22 +167,27 @@ void MemoryTable::edit()
     if (m_current < 0 || m_state != State::Browse)
         return;
     m_saved = m_rows.at(m_current);
+    m_modified = false;
     setState(State::Edit);
 }
 
 void MemoryTable::post()
 {
+    m_modified = false;
     setState(State::Browse);
 }
 
 void MemoryTable::cancel()
 {
+    const bool wasModified = m_modified;
+    m_modified = false;
     if (m_state == State::Insert) {
         const int row = m_current;
         setState(State::Browse);
         removeRows(row, 1);
     } else if (m_state == State::Edit) {
-        m_rows[m_current] = m_saved;
+        if (wasModified)
+            m_rows[m_current] = m_saved;
         setState(State::Browse);
         emit dataChanged(index(m_current, 0), index(m_current, m_fields.size() - 1));
     }
@@ -207,11 +240,13 @@ bool MemoryTable::store(int row, int column, const QVariant &value, QString *err
     QVariant stored;
     if (!validate(column, value, &stored, error))
         return false;
-    if (row != m_current)
-        moveTo(row);
+    // Moving there may drop an untouched new row above it.
+    if (row != m_current && moveTo(row))
+        row = m_current;
     if (m_state == State::Browse)
         edit();
     m_rows[row][column] = stored;
+    m_modified = true;
     emit dataChanged(index(row, column), index(row, column));
     return true;
 }
@@ -327,13 +362,21 @@ bool MemoryTable::insertRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || !m_active || row < 0 || row > m_rows.size() || count != 1)
         return false;
-    post();
+    const int from = m_current;
+    if (checkBrowseMode() && row > from)
+        --row;
     beginInsertRows(QModelIndex(), row, row);
     m_rows.insert(row, emptyRow());
-    endInsertRows();
+    // Views that follow the cursor read it when told of the new row.
+    const int previous = m_current;
     m_current = row;
     m_eof = false;
-    setState(State::Insert);
+    m_modified = false;
+    m_state = State::Insert;
+    endInsertRows();
+    emit stateChanged();
+    if (previous != row)
+        emit cursorMoved(row);
     return true;
 }
 
@@ -343,10 +386,23 @@ bool MemoryTable::removeRows(int row, int count, const QModelIndex &parent)
         return false;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_rows.remove(row, count);
-    endRemoveRows();
+    // The cursor stays on its row, or goes to the one after the removed
+    // rows (the last row when they were at the end).
+    const int previous = m_current;
+    if (m_current >= row + count)
+        m_current -= count;
+    else if (m_current >= row)
+        m_current = row;
     if (m_current >= m_rows.size())
         m_current = m_rows.size() - 1;
     m_eof = m_rows.isEmpty();
-    setState(State::Browse);
+    const bool stateChange = m_state != State::Browse;
+    m_state = State::Browse;
+    m_modified = false;
+    endRemoveRows();
+    if (stateChange)
+        emit stateChanged();
+    if (previous != m_current)
+        emit cursorMoved(m_current);
     return true;
 }

@@ -12,6 +12,7 @@
 class MemoryTable : public QAbstractTableModel
 {
     Q_OBJECT
+    Q_PROPERTY(bool active READ isActive)
 public:
     enum class FieldType { String, Float };
     enum class State { Browse, Edit, Insert };
@@ -48,8 +49,12 @@ public:
     void first();
     void next();
     bool eof() const { return m_eof; }
+    // Leaving a row posts it, or drops it when it is a new row that was
+    // never changed; the target row then counts without the dropped one.
     bool moveTo(int row);
     State state() const { return m_state; }
+    // Whether a field of the row being edited or inserted was set.
+    bool isModified() const { return m_modified; }
 
     // Editing the current row; post() ends the edit, cancel() undoes it.
     void append();
@@ -89,11 +94,17 @@ signals:
     // The last refused edit, for views that want to tell the user.
     void editRefused(const QString &message);
     void stateChanged();
+    // The cursor moved to another row (-1: the table is empty).
+    void cursorMoved(int row);
 
 private:
     QVector<QVariant> emptyRow() const;
     bool store(int row, int column, const QVariant &value, QString *error);
     void setState(State state);
+    void setCurrent(int row);
+    // Posts a changed row, cancels an unchanged one; true when a new row
+    // was dropped.
+    bool checkBrowseMode();
 
     QVector<FieldDef> m_fieldDefs;
     QVector<IndexDef> m_indexDefs;
@@ -104,5 +115,6 @@ private:
     int m_current = -1;
     bool m_eof = true;
     bool m_active = false;
+    bool m_modified = false;
     State m_state = State::Browse;
 };

@@ -30,11 +30,12 @@ void ProfileFile::parse(const QString &text)
             int end = line.indexOf(QLatin1Char(']'));
             const QString name = line.mid(1, end < 0 ? -1 : end - 1).trimmed();
             // A repeated section header continues the first one.
-            current = const_cast<Section *>(find(name));
-            if (!current) {
+            int index = indexOf(name);
+            if (index < 0) {
                 m_sections.append(Section{name, {}});
-                current = &m_sections.last();
+                index = m_sections.size() - 1;
             }
+            current = &m_sections[index];
             continue;
         }
         const int eq = line.indexOf(QLatin1Char('='));
@@ -49,13 +50,19 @@ void ProfileFile::parse(const QString &text)
     }
 }
 
+int ProfileFile::indexOf(const QString &section) const
+{
+    for (int i = 0; i < m_sections.size(); ++i) {
+        if (m_sections.at(i).name.compare(section, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
 const ProfileFile::Section *ProfileFile::find(const QString &section) const
 {
-    for (const Section &s : m_sections) {
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            return &s;
-    }
-    return nullptr;
+    const int index = indexOf(section);
+    return index < 0 ? nullptr : &m_sections.at(index);
 }
 
 bool ProfileFile::hasSection(const QString &section) const

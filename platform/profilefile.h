@@ -32,6 +32,7 @@ private:
         QString name;
         Entries entries;
     };
+    int indexOf(const QString &section) const;
     const Section *find(const QString &section) const;
 
     QString m_path;

@@ -133,18 +133,24 @@ bool SqlConnection::open()
     return true;
 }
 
+bool SqlConnection::loadFile(const char *fileName, ProfileFile *file)
+{
+    const QString path = DbxConfig::locate(QLatin1String(fileName));
+    if (path.isEmpty())
+        return fail(tr("The configuration file %1 was not found; looked in: %2.")
+                        .arg(QLatin1String(fileName), DbxConfig::searchFolders().join(QLatin1String(", "))));
+    if (!file->load(path))
+        return fail(tr("Cannot read %1: %2").arg(path, file->error()));
+    return true;
+}
+
 bool SqlConnection::loadConfiguration()
 {
-    const QString path = DbxConfig::locate(QLatin1String(DbxConfig::ConnectionsFile));
-    if (path.isEmpty())
-        return fail(tr("The connection file %1 was not found; looked in: %2.")
-                        .arg(QLatin1String(DbxConfig::ConnectionsFile),
-                             DbxConfig::searchFolders().join(QLatin1String(", "))));
     ProfileFile file;
-    if (!file.load(path))
-        return fail(tr("Cannot read %1: %2").arg(path, file.error()));
+    if (!loadFile(DbxConfig::ConnectionsFile, &file))
+        return false;
     if (!file.hasSection(m_connectionName))
-        return fail(tr("Connection \"%1\" is not defined in %2.").arg(m_connectionName, path));
+        return fail(tr("Connection \"%1\" is not defined in %2.").arg(m_connectionName, file.path()));
 
     m_params.clear();
     for (const auto &entry : file.section(m_connectionName))
@@ -157,18 +163,13 @@ bool SqlConnection::loadConfiguration()
 
 bool SqlConnection::resolveDriver(QString *qtDriver)
 {
-    const QString path = DbxConfig::locate(QLatin1String(DbxConfig::DriversFile));
-    if (path.isEmpty())
-        return fail(tr("The driver file %1 was not found; looked in: %2.")
-                        .arg(QLatin1String(DbxConfig::DriversFile),
-                             DbxConfig::searchFolders().join(QLatin1String(", "))));
     ProfileFile file;
-    if (!file.load(path))
-        return fail(tr("Cannot read %1: %2").arg(path, file.error()));
+    if (!loadFile(DbxConfig::DriversFile, &file))
+        return false;
     if (m_driverName.isEmpty())
         return fail(tr("Connection \"%1\" names no DriverName.").arg(m_connectionName));
     if (!file.hasSection(m_driverName))
-        return fail(tr("Driver \"%1\" is not defined in %2.").arg(m_driverName, path));
+        return fail(tr("Driver \"%1\" is not defined in %2.").arg(m_driverName, file.path()));
 
     m_libraryName = file.value(m_driverName, QStringLiteral("LibraryName"));
     m_getDriverFunc = file.value(m_driverName, QStringLiteral("GetDriverFunc"));

@@ -11,6 +11,8 @@
 // on) and its driver's section in dbxdrivers.ini, and load the driver. The
 // Qt SQL connection it opens is named "<owner>.<name>", for example
 // "DataModPub.SQLConnection1".
+class ProfileFile;
+
 class SqlConnection : public QObject
 {
     Q_OBJECT
@@ -54,6 +56,7 @@ public:
     int openCount() const { return m_openCount; }
 
 private:
+    bool loadFile(const char *fileName, ProfileFile *file);
     bool loadConfiguration();
     bool resolveDriver(QString *qtDriver);
     bool fail(const QString &message);

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev libxkbcommon-dev libqt6sql6-ibase qt6-qpa-plugins libgl-dev
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2
   fonts-noto-cjk fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -11,6 +11,7 @@ namespace {
 
 const char LabelProperty[] = "pointLabel";
 const char AmountProperty[] = "pointAmount";
+const char BarLabelsProperty[] = "pointLabels";
 
 QBarCategoryAxis *categoryAxis(QChart *chart)
 {
@@ -36,6 +37,19 @@ void fitValueAxis(QChart *chart, QBarSet *set)
     axis->applyNiceNumbers();
 }
 
+// Thin neighbouring slices would put their labels on one spot: each one
+// after a thin slice gets a longer arm, so the labels stack outwards.
+void spreadLabels(QPieSeries *pie)
+{
+    const double armLength = 0.08;
+    const double thin = 0.04;
+    int run = 0;
+    for (QPieSlice *slice : pie->slices()) {
+        run = slice->percentage() < thin ? run + 1 : 0;
+        slice->setLabelArmLengthFactor(armLength + 0.2 * qMax(0, run - 1));
+    }
+}
+
 } // namespace
 
 namespace ChartPoints {
@@ -44,8 +58,10 @@ void clear(QChart *chart)
 {
     QAbstractSeries *first = chart->series().value(0);
     if (auto *bars = qobject_cast<QBarSeries *>(first)) {
-        for (QBarSet *set : bars->barSets())
+        for (QBarSet *set : bars->barSets()) {
             set->remove(0, set->count());
+            set->setProperty(BarLabelsProperty, QStringList());
+        }
         if (QBarCategoryAxis *axis = categoryAxis(chart))
             axis->clear();
         if (!bars->barSets().isEmpty())
@@ -70,6 +86,7 @@ void addBar(QChart *chart, double value, const QString &label)
         axis->append(category);
     }
     set->append(value);
+    set->setProperty(BarLabelsProperty, set->property(BarLabelsProperty).toStringList() << label);
     fitValueAxis(chart, set);
 }
 
@@ -83,7 +100,7 @@ void addSlice(QChart *chart, double value, const QString &label)
     slice->setProperty(AmountProperty, value);
     pie->append(slice);
     slice->setLabelVisible(true);
-    slice->setLabelArmLengthFactor(0.08);
+    spreadLabels(pie);
     QFont font = slice->labelFont();
     font.setPointSize(7);
     slice->setLabelFont(font);
@@ -94,6 +111,13 @@ void addSlice(QChart *chart, double value, const QString &label)
         brush.setStyle(Qt::BDiagPattern);
         slice->setBrush(brush);
     }
+}
+
+QString barLabel(QChart *chart, int index)
+{
+    auto *bars = qobject_cast<QBarSeries *>(chart->series().value(0));
+    QBarSet *set = bars ? bars->barSets().value(0) : nullptr;
+    return set ? set->property(BarLabelsProperty).toStringList().value(index) : QString();
 }
 
 QString labelOf(const QObject *point)

@@ -16,6 +16,8 @@ void clear(QChart *chart);
 void addBar(QChart *chart, double value, const QString &label);
 void addSlice(QChart *chart, double value, const QString &label);
 
+// The label of bar `index` as the user typed it.
+QString barLabel(QChart *chart, int index);
 // A point's label as the user typed it (charts show text as markup, so
 // what they hold is escaped).
 QString labelOf(const QObject *point);

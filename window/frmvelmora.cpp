@@ -1,14 +1,23 @@
 #include "frmvelmora.h"
 
+#include "accessibility.h"
+#include "businessskinform.h"
 #include "chartpoints.h"
+#include "charttooltips.h"
+#include "compressedstoredskin.h"
 #include "clientdataset.h"
 #include "datasetprovider.h"
 #include "memorytable.h"
 #include "monthlysum.h"
+#include "skindata.h"
 #include "sqldataset.h"
+#include "textfit.h"
+#include "windowactions.h"
 #include "zebdbgrid.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 #include <QFrame>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
@@ -61,7 +70,7 @@ QLinearGradient chartGradient()
     QLinearGradient gradient(0, 0, 0, 1);
     gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
     gradient.setColorAt(0, Qt::white);
-    gradient.setColorAt(1, QColor(0xd4, 0xd0, 0xc8));
+    gradient.setColorAt(1, QColor(0xd6, 0xdb, 0xe3));
     return gradient;
 }
 
@@ -88,7 +97,11 @@ TFormVelmora::TFormVelmora(QWidget *parent)
     : QDialog(parent)
 {
     setupUi();
+    centreOnDesktop();
     FormCreate();
+    Accessibility::attach(this);
+    TextFit::attach(this);
+    new WindowActions(this);
 }
 
 void TFormVelmora::setupUi()
@@ -97,9 +110,18 @@ void TFormVelmora::setupUi()
     setWindowTitle(QStringLiteral("月營收費用分析圖"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
-    resize(791, 471);
 
-    auto layout = new QVBoxLayout(this);
+    // The skin: the stored skin feeds the skin data, which dresses the
+    // frame and the skinned controls.
+    bsCompressedStoredSkin1 = new CompressedStoredSkin(this);
+    bsCompressedStoredSkin1->setObjectName(QStringLiteral("bsCompressedStoredSkin1"));
+    bsSkinData1 = new SkinData(this);
+    bsSkinData1->setObjectName(QStringLiteral("bsSkinData1"));
+    bsSkinData1->setCompressedStoredSkin(bsCompressedStoredSkin1);
+    bsBusinessSkinForm1 = new BusinessSkinForm(this, bsSkinData1);
+    bsBusinessSkinForm1->setObjectName(QStringLiteral("bsBusinessSkinForm1"));
+
+    auto layout = new QVBoxLayout(bsBusinessSkinForm1->clientArea());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
@@ -156,6 +178,16 @@ void TFormVelmora::setupUi()
     bsSkinPanel3 = raisedPanel(QStringLiteral("bsSkinPanel3"), this);
     bsSkinPanel3->setFixedHeight(30);
     layout->addWidget(bsSkinPanel3);
+
+    // bsSkinPanel2 stays out of the skin and keeps the plain panel look.
+    for (QFrame *panel : {bsSkinPanel1, bsSkinPanel3, bsSkinPanel4, bsSkinPanel5})
+        bsSkinData1->attach(panel, SkinData::Part::Panel);
+    for (QLabel *label : {bsSkinStdLabel1, bsSkinStdLabel2, bsSkinStdLabel3})
+        bsSkinData1->attach(label, SkinData::Part::Label);
+    bsSkinData1->attach(bsSkinEdit1, SkinData::Part::Edit);
+    bsSkinData1->attach(bsSkinEdit2, SkinData::Part::Edit);
+    bsSkinData1->attach(bsSkinButton1, SkinData::Part::Button);
+    bsBusinessSkinForm1->resizeClient(QSize(791, 471));
 
     setTabOrder(bsSkinEdit1, bsSkinEdit2);
     setTabOrder(bsSkinEdit2, bsSkinButton1);
@@ -232,6 +264,19 @@ void TFormVelmora::setupCharts()
     Chart2->setRenderHint(QPainter::Antialiasing);
     Chart2->setFrameShape(QFrame::Panel);
     Chart2->setFrameShadow(QFrame::Sunken);
+
+    ChartToolTips::attach(Chart1, Chart2);
+}
+
+void TFormVelmora::centreOnDesktop()
+{
+    // Placed by hand: Qt's own placement of a dialog allows for a frame of
+    // the window system's, which this window does not have.
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 void TFormVelmora::FormCreate()

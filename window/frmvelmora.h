@@ -7,6 +7,9 @@
 QT_CHARTS_USE_NAMESPACE
 #endif
 
+class BusinessSkinForm;
+class CompressedStoredSkin;
+class SkinData;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -41,6 +44,10 @@ public:
     QChartView *Chart1 = nullptr;
     QFrame *bsSkinPanel3 = nullptr;
 
+    BusinessSkinForm *bsBusinessSkinForm1 = nullptr;
+    SkinData *bsSkinData1 = nullptr;
+    CompressedStoredSkin *bsCompressedStoredSkin1 = nullptr;
+
     SqlDataSet *SQLDataSet1 = nullptr;
     DataSetProvider *DataSetProvider1 = nullptr;
     ClientDataSet *ClientDataSet1 = nullptr;
@@ -58,6 +65,7 @@ public slots:
 
 private:
     void setupUi();
+    void centreOnDesktop();
     void setupCharts();
     void showError(const QString &message);
 };

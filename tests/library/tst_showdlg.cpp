@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QtTest>
 
@@ -25,6 +27,7 @@ private slots:
     void exportedFromTheLibrary();
     void hostProgram_data();
     void hostProgram();
+    void hostProgramShowsTheWindowTwice();
 };
 
 void TestShowDlg::closedAtOnce()
@@ -35,8 +38,10 @@ void TestShowDlg::closedAtOnce()
     MessageBoxCatcher boxes;
     bool sawModule = false;
     bool sawShown = false;
+    QPoint offCentre;
     whenModal("TFormVelmora", [&](QWidget *window) {
         sawShown = window->isVisible() && window->objectName() == QLatin1String("FormVelmora");
+        offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
         sawModule = DataModPub && !DataModPub->SQLConnection1->isConnected()
             && DataModPub->objectName() == QLatin1String("DataModPub");
         window->close();
@@ -44,6 +49,7 @@ void TestShowDlg::closedAtOnce()
     const std::int32_t result = Velmora::showDialog();
     QCOMPARE(result, std::int32_t(0));
     QVERIFY(sawShown);
+    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("off centre by %1,%2").arg(offCentre.x()).arg(offCentre.y())));
     QVERIFY(sawModule);
     QVERIFY(DataModPub == nullptr);
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -98,10 +104,11 @@ void TestShowDlg::exportedFromTheLibrary()
     using ShowDlgFn = std::int32_t (*)();
     auto showDlg = reinterpret_cast<ShowDlgFn>(library.resolve("ShowDlg"));
     QVERIFY(showDlg);
-    for (int call = 0; call < 2; ++call) {
-        whenModal("TFormVelmora", [](QWidget *window) { window->close(); });
-        QCOMPARE(showDlg(), std::int32_t(0));
-    }
+    // Closed by its frame, then ended with OK: 0, then all 32 bits set.
+    whenModal("TFormVelmora", [](QWidget *window) { window->close(); });
+    QCOMPARE(showDlg(), std::int32_t(0));
+    whenModal("TFormVelmora", [](QWidget *window) { static_cast<QDialog *>(window)->accept(); });
+    QCOMPARE(std::uint32_t(showDlg()), std::uint32_t(0xFFFFFFFFu));
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -137,6 +144,75 @@ void TestShowDlg::hostProgram()
     QVERIFY2(text.contains(output), qPrintable(text));
     if (exitCode == 0)
         QVERIFY2(text.contains(QStringLiteral("ShowDlg returned 0")), qPrintable(text));
+}
+
+namespace {
+
+// Runs xdotool and returns what it printed, trimmed; empty on failure.
+QByteArray xdotool(const QStringList &arguments, int timeoutMs = 20000)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(timeoutMs)) {
+        tool.kill();
+        tool.waitForFinished();
+        return QByteArray();
+    }
+    return tool.exitCode() == 0 ? tool.readAllStandardOutput().trimmed() : QByteArray();
+}
+
+// Reads the host's output until it holds `lines` result lines or time runs out.
+int waitForResults(QProcess &host, QByteArray *output, int lines)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (output->count("ShowDlg returned") < lines && timer.elapsed() < 20000) {
+        host.waitForReadyRead(200);
+        *output += host.readAllStandardOutput();
+    }
+    return output->count("ShowDlg returned");
+}
+
+} // namespace
+
+void TestShowDlg::hostProgramShowsTheWindowTwice()
+{
+    // A real X server, so that another process can find the window and
+    // press Escape in it the way a user would.
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X display; scripts/test.sh runs the tests under Xvfb");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(),
+             "xdotool is missing (scripts/install-deps.sh installs it)");
+
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(VELMORA_HOST), {QStringLiteral(VELMORA_LIBRARY), QStringLiteral("2")});
+    QVERIFY(host.waitForStarted());
+    const QString pid = QString::number(host.processId());
+
+    QByteArray output;
+    for (int call = 0; call < 2; ++call) {
+        const QByteArray window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                           QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid});
+        QVERIFY2(!window.isEmpty() && !window.contains('\n'),
+                 qPrintable(QStringLiteral("call %1: no single window of the host: '%2'")
+                                .arg(call + 1).arg(QString::fromLatin1(window))));
+        QCOMPARE(QString::fromUtf8(xdotool({QStringLiteral("getwindowname"), QString::fromLatin1(window)})),
+                 QStringLiteral("月營收費用分析圖"));
+        // The call is still inside ShowDlg while its window is up.
+        output += host.readAllStandardOutput();
+        QCOMPARE(output.count("ShowDlg returned"), call);
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(window),
+                 QStringLiteral("key"), QStringLiteral("Escape")});
+        QCOMPARE(waitForResults(host, &output, call + 1), call + 1);
+    }
+    QVERIFY(host.waitForFinished(20000));
+    output += host.readAllStandardOutput();
+    QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(host.exitCode(), 0);
+    QCOMPARE(output, QByteArray("ShowDlg returned 0\nShowDlg returned 0\n"));
 }
 
 QTEST_MAIN(TestShowDlg)

@@ -17,10 +17,34 @@ private slots:
     void amounts();
     void cancelUndoes();
     void indexDeclaredNotSelected();
+    void untouchedNewRowDropped_data();
+    void untouchedNewRowDropped();
+    void changedNewRowKept();
+    void cursorAfterDeleting();
 
 private:
+    void fill(const QStringList &ids);
+    QStringList ids() const;
+
     MemoryTable *m_table = nullptr;
 };
+
+void TestMemoryTable::fill(const QStringList &ids)
+{
+    for (const QString &id : ids) {
+        m_table->append();
+        m_table->setFieldValue(0, id);
+        m_table->post();
+    }
+}
+
+QStringList TestMemoryTable::ids() const
+{
+    QStringList all;
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        all << m_table->data(m_table->index(row, 0)).toString();
+    return all;
+}
 
 void TestMemoryTable::init()
 {
@@ -151,6 +175,109 @@ void TestMemoryTable::indexDeclaredNotSelected()
     QCOMPARE(m_table->indexDefs().size(), 1);
     QCOMPARE(m_table->data(m_table->index(0, 0)).toString(), QStringLiteral("8"));
     QCOMPARE(m_table->data(m_table->index(2, 0)).toString(), QStringLiteral("6"));
+}
+
+enum class Leave { First, Next, MoveTo, Append };
+Q_DECLARE_METATYPE(Leave)
+
+void TestMemoryTable::untouchedNewRowDropped_data()
+{
+    QTest::addColumn<bool>("appended");
+    QTest::addColumn<Leave>("leave");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("eof");
+    const QStringList abc{"A", "B", "C"};
+    QTest::newRow("appended, first") << true << Leave::First << 0 << abc << "A" << false;
+    QTest::newRow("appended, next runs off the end") << true << Leave::Next << 0 << abc << "C" << true;
+    QTest::newRow("appended, moved to the top") << true << Leave::MoveTo << 0 << abc << "A" << false;
+    // Rows below the dropped one move up: row 2 was B while the new row
+    // stood before it.
+    QTest::newRow("inserted, moved to a row below") << false << Leave::MoveTo << 2 << abc << "B" << false;
+    QTest::newRow("inserted, moved to a row above") << false << Leave::MoveTo << 0 << abc << "A" << false;
+    QTest::newRow("inserted, next lands on the row after") << false << Leave::Next << 0 << abc << "B" << false;
+    QTest::newRow("appended, another append") << true << Leave::Append << 0 << QStringList{"A", "B", "C", ""} << ""
+                                              << false;
+}
+
+void TestMemoryTable::untouchedNewRowDropped()
+{
+    QFETCH(bool, appended);
+    QFETCH(Leave, leave);
+    QFETCH(int, target);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, current);
+    QFETCH(bool, eof);
+    fill({"A", "B", "C"});
+    if (appended) {
+        m_table->append();
+    } else {
+        m_table->moveTo(1);
+        m_table->insert();
+    }
+    QCOMPARE(m_table->rowCount(), 4);
+    QCOMPARE(m_table->state(), MemoryTable::State::Insert);
+    QVERIFY(!m_table->isModified());
+    switch (leave) {
+    case Leave::First:
+        m_table->first();
+        break;
+    case Leave::Next:
+        m_table->next();
+        break;
+    case Leave::MoveTo:
+        QVERIFY(m_table->moveTo(target));
+        break;
+    case Leave::Append:
+        m_table->append();
+        break;
+    }
+    QCOMPARE(ids(), rows);
+    QCOMPARE(m_table->fieldText(0), current);
+    QCOMPARE(m_table->eof(), eof);
+}
+
+void TestMemoryTable::changedNewRowKept()
+{
+    fill({"A", "B"});
+    QSignalSpy moved(m_table, &MemoryTable::cursorMoved);
+    m_table->moveTo(1);
+    m_table->insert();
+    QVERIFY(m_table->setData(m_table->index(1, 0), QStringLiteral("X")));
+    QVERIFY(m_table->isModified());
+    m_table->first();
+    QCOMPARE(ids(), QStringList({"A", "X", "B"}));
+    QCOMPARE(m_table->state(), MemoryTable::State::Browse);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(moved.last().at(0).toInt(), 0);
+    // A row that was only opened for editing stays as it was.
+    m_table->edit();
+    m_table->next();
+    QCOMPARE(ids(), QStringList({"A", "X", "B"}));
+    QCOMPARE(m_table->fieldText(0), QStringLiteral("X"));
+}
+
+void TestMemoryTable::cursorAfterDeleting()
+{
+    fill({"A", "B", "C", "D"});
+    m_table->moveTo(1);
+    m_table->deleteRecord();
+    QCOMPARE(m_table->fieldText(0), QStringLiteral("C"));
+    // A row removed above the cursor leaves it on its own row.
+    m_table->moveTo(2);
+    m_table->removeRows(0, 1);
+    QCOMPARE(m_table->fieldText(0), QStringLiteral("D"));
+    QCOMPARE(m_table->recNo(), 1);
+    // Deleting the last row moves up to the new last one.
+    m_table->deleteRecord();
+    QCOMPARE(m_table->fieldText(0), QStringLiteral("C"));
+    m_table->deleteRecord();
+    QCOMPARE(m_table->rowCount(), 0);
+    QCOMPARE(m_table->recNo(), -1);
+    QVERIFY(m_table->eof());
+    m_table->deleteRecord();
+    QCOMPARE(m_table->rowCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestMemoryTable)

@@ -1,4 +1,6 @@
+#include "businessskinform.h"
 #include "chartpoints.h"
+#include "charttooltips.h"
 #include "frmvelmora.h"
 #include "frndatamod.h"
 #include "memorytable.h"
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
@@ -99,6 +102,8 @@ private slots:
     void appendedRowTakesPart();
     void labelsArePlainText();
     void failingRowStopsTheLoop();
+    void enterRunsTheQuery();
+    void hoverTexts();
 
 private:
     void runQuery(const QString &year, const QString &month);
@@ -154,7 +159,8 @@ void TestFormVelmora::layout()
     TFormVelmora &f = *m_form;
     QCOMPARE(f.objectName(), QStringLiteral("FormVelmora"));
     QCOMPARE(f.windowTitle(), QStringLiteral("月營收費用分析圖"));
-    QCOMPARE(f.size(), QSize(791, 471));
+    // The client area; the skin's frame and caption come on top.
+    QCOMPARE(f.bsBusinessSkinForm1->clientArea()->size(), QSize(791, 471));
     QCOMPARE(f.bsSkinPanel1->geometry(), QRect(0, 0, 791, 41));
     QCOMPARE(f.bsSkinPanel3->geometry(), QRect(0, 471 - 30, 791, 30));
     QCOMPARE(f.bsSkinPanel2->geometry(), QRect(0, 41, 791, 400));
@@ -174,7 +180,7 @@ void TestFormVelmora::layout()
     QCOMPARE(f.bsSkinButton1->text(), QStringLiteral("查詢"));
 
     // The panes follow the window when it is resized.
-    f.resize(1200, 800);
+    f.bsBusinessSkinForm1->resizeClient(QSize(1200, 800));
     QTest::qWait(50);
     QCOMPARE(f.bsSkinPanel1->size(), QSize(1200, 41));
     QCOMPARE(f.bsSkinPanel3->geometry(), QRect(0, 800 - 30, 1200, 30));
@@ -425,6 +431,46 @@ void TestFormVelmora::failingRowStopsTheLoop()
     QCOMPARE(boxes.texts(), QStringList());
     QCOMPARE(amounts(table), QList<double>({10, 20, 0, 40, 0}));
     m_ledger.useConfig();
+}
+
+void TestFormVelmora::enterRunsTheQuery()
+{
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    for (QLineEdit *box : {m_form->bsSkinEdit1, m_form->bsSkinEdit2}) {
+        m_form->CDS_TMP->setData(m_form->CDS_TMP->index(0, 2), 1.0);
+        m_form->bsSkinEdit1->setText(QStringLiteral("2024"));
+        m_form->bsSkinEdit2->setText(QStringLiteral("04"));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({5, 0, 0, 0, 0}));
+        QVERIFY(m_form->isVisible());
+    }
+}
+
+void TestFormVelmora::hoverTexts()
+{
+    MemoryTable *table = m_form->CDS_TMP;
+    table->moveTo(1);
+    QVERIFY(table->setFieldValue(QStringLiteral("name"), QStringLiteral("<i>成本")));
+    table->post();
+    runQuery(QStringLiteral("2024"), QStringLiteral("03"));
+    QChart *bar = m_form->Chart1->chart();
+    QCOMPARE(ChartToolTips::barText(bar, 0), QStringLiteral("4營業收入: 3,000.50"));
+    QCOMPARE(ChartToolTips::barText(bar, 1), QStringLiteral("5<i>成本: 800.00"));
+    QCOMPARE(ChartToolTips::barText(bar, 2), QStringLiteral("6營業費用: -150.25"));
+    auto *pie = qobject_cast<QPieSeries *>(m_form->Chart2->chart()->series().value(0));
+    // Shares of the sizes drawn: 3000.5 + 800 + 150.25 = 3950.75.
+    QCOMPARE(ChartToolTips::sliceText(pie->slices().at(0)), QStringLiteral("4營業收入: 3,000.50 (75.9%)"));
+    QCOMPARE(ChartToolTips::sliceText(pie->slices().at(2)), QStringLiteral("6營業費用: -150.25 (3.8%)"));
+    QCOMPARE(ChartToolTips::sliceText(pie->slices().at(4)), QStringLiteral("8營業外費用: 0.00 (0.0%)"));
+
+    // Hovering shows it, as text, not markup.
+    emit pie->hovered(pie->slices().at(1), true);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("<qt>5&lt;i&gt;成本: 800.00 (20.2%)</qt>"));
+    emit pie->hovered(pie->slices().at(1), false);
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(TestFormVelmora)

@@ -1,0 +1,124 @@
+#include "frmvelmora.h"
+#include "frndatamod.h"
+#include "memorytable.h"
+#include "modalrunner.h"
+#include "privateserver.h"
+#include "sqlconnection.h"
+#include "testledger.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
+
+// The connection through a real server on a loopback port.
+class TestServerConnection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void queryThroughServer();
+    void wrongPasswordIsRefusedAndNeverShown();
+    void serverGoneBetweenQueries();
+
+private:
+    QStringList query();
+    QList<double> amounts() const;
+
+    PrivateServer m_server;
+    TestLedger m_config;
+    QString m_database;
+    std::unique_ptr<TFormVelmora> m_form;
+    std::unique_ptr<TDataModPub> m_module;
+};
+
+void TestServerConnection::initTestCase()
+{
+    QVERIFY2(m_server.start(), qPrintable(m_server.lastOutput()));
+    m_database = m_server.folder() + QStringLiteral("/ledger.fdb");
+    QVERIFY2(m_server.createDatabase(m_database, QLatin1String(TestLedger::DefaultSchema)),
+             qPrintable(m_server.lastOutput()));
+    QVERIFY2(m_server.run(m_database, QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/01', '4101', 10);"
+                                                     "INSERT INTO ACC_MAST VALUES (2, '2024/03/09', '8101', 2.5);")),
+             qPrintable(m_server.lastOutput()));
+}
+
+void TestServerConnection::init()
+{
+    m_config.writeConfig(m_server.databaseUrl(m_database), QStringLiteral("SYSDBA"), m_server.password());
+    m_form = std::make_unique<TFormVelmora>();
+    m_module = std::make_unique<TDataModPub>();
+    m_form->show();
+    m_form->bsSkinEdit1->setText(QStringLiteral("2024"));
+    m_form->bsSkinEdit2->setText(QStringLiteral("03"));
+}
+
+void TestServerConnection::cleanup()
+{
+    m_form.reset();
+    m_module.reset();
+}
+
+QStringList TestServerConnection::query()
+{
+    MessageBoxCatcher boxes;
+    m_form->bsSkinButton1Click();
+    return boxes.texts();
+}
+
+QList<double> TestServerConnection::amounts() const
+{
+    QList<double> values;
+    for (int row = 0; row < m_form->CDS_TMP->rowCount(); ++row)
+        values << m_form->CDS_TMP->data(m_form->CDS_TMP->index(row, 2), Qt::EditRole).toDouble();
+    return values;
+}
+
+void TestServerConnection::queryThroughServer()
+{
+    QCOMPARE(query(), QStringList());
+    QCOMPARE(amounts(), QList<double>({10, 0, 0, 0, 2.5}));
+    QCOMPARE(m_module->SQLConnection1->openCount(), 1);
+}
+
+void TestServerConnection::wrongPasswordIsRefusedAndNeverShown()
+{
+    const QString wrong = QStringLiteral("Wr0ng,pass;word");
+    m_config.writeConfig(m_server.databaseUrl(m_database), QStringLiteral("SYSDBA"), wrong);
+    const QStringList messages = query();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains(QStringLiteral("password"), Qt::CaseInsensitive), qPrintable(messages.first()));
+    QVERIFY(!messages.first().contains(wrong));
+    QVERIFY(!messages.first().contains(m_server.password()));
+    QCOMPARE(amounts(), QList<double>({0, 0, 0, 0, 0}));
+    QVERIFY(!m_module->SQLConnection1->isConnected());
+
+    // Mended configuration: the same window connects on its next Query.
+    m_config.writeConfig(m_server.databaseUrl(m_database), QStringLiteral("SYSDBA"), m_server.password());
+    QCOMPARE(query(), QStringList());
+    QCOMPARE(amounts(), QList<double>({10, 0, 0, 0, 2.5}));
+}
+
+void TestServerConnection::serverGoneBetweenQueries()
+{
+    QCOMPARE(query(), QStringList());
+    m_form->CDS_TMP->setData(m_form->CDS_TMP->index(0, 2), 77.0);
+
+    QVERIFY2(m_server.stop(), qPrintable(m_server.lastOutput()));
+    const QStringList messages = query();
+    QVERIFY2(m_server.start(), qPrintable(m_server.lastOutput()));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(!messages.first().isEmpty(), "the message names the failure");
+    // The failing first row keeps its amount.
+    QCOMPARE(amounts(), QList<double>({77, 0, 0, 0, 2.5}));
+
+    // The next Query reconnects instead of failing for the window's life.
+    QCOMPARE(query(), QStringList());
+    QCOMPARE(amounts(), QList<double>({10, 0, 0, 0, 2.5}));
+    QCOMPARE(m_module->SQLConnection1->openCount(), 2);
+}
+
+QTEST_MAIN(TestServerConnection)
+#include "tst_serverconnection.moc"

@@ -1,0 +1,80 @@
+#include "privateserver.h"
+
+#include "testledger.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+
+PrivateServer::PrivateServer()
+    // Commas, '=' and ';' on purpose: the configuration reader must pass
+    // the password on as it stands.
+    : m_password(QStringLiteral("Vm,9=x;%1").arg(QRandomGenerator::global()->bounded(100000, 999999)))
+{
+}
+
+PrivateServer::~PrivateServer()
+{
+    if (m_running)
+        stop();
+}
+
+bool PrivateServer::script(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("bash"), QStringList{sourceFolder() + QStringLiteral("/tests/support/fbserver.sh")} + arguments);
+    process.waitForFinished(60000);
+    m_output = QString::fromLocal8Bit(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool PrivateServer::start()
+{
+    if (m_port == 0) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return false;
+        m_port = probe.serverPort();
+    }
+    // The server shares the lock folder of the test run.
+    m_running = script({QStringLiteral("start"), m_dir.path(), QString::number(m_port), m_password,
+                        QString::fromLocal8Bit(qgetenv("FIREBIRD_LOCK"))});
+    return m_running;
+}
+
+bool PrivateServer::stop()
+{
+    m_running = false;
+    return script({QStringLiteral("stop"), m_dir.path()});
+}
+
+bool PrivateServer::kill()
+{
+    m_running = false;
+    return script({QStringLiteral("kill"), m_dir.path()});
+}
+
+QString PrivateServer::databaseUrl(const QString &path) const
+{
+    return QStringLiteral("127.0.0.1/%1:%2").arg(m_port).arg(path);
+}
+
+bool PrivateServer::createDatabase(const QString &path, const QString &schema)
+{
+    TestLedger isql;
+    const bool ok = isql.run(QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD '%2' DEFAULT CHARACTER SET UTF8;\n"
+                                            "%3\nCOMMIT;\n")
+                                 .arg(databaseUrl(path), m_password, schema),
+                             QStringLiteral("-"));
+    m_output = isql.lastOutput();
+    return ok;
+}
+
+bool PrivateServer::run(const QString &path, const QString &sql)
+{
+    TestLedger isql;
+    const bool ok = isql.run(sql, databaseUrl(path), m_password);
+    m_output = isql.lastOutput();
+    return ok;
+}
