@@ -75,6 +75,16 @@ QLinearGradient chartGradient()
     return gradient;
 }
 
+// Puts `chart` into `view` and returns the chart it held before, which
+// setChart() lets go of without deleting (a window per ShowDlg call would
+// leak two charts each time otherwise).
+QChart *replaceChart(QChartView *view, QChart *chart)
+{
+    QChart *previous = view->chart();
+    view->setChart(chart);
+    return previous;
+}
+
 // Restores the cursor however the Query ends.
 struct WaitCursor
 {
@@ -235,7 +245,7 @@ void TFormVelmora::setupCharts()
     values->setLabelFormat(QStringLiteral("%.0f"));
     barChart->addAxis(values, Qt::AlignLeft);
     bars->attachAxis(values);
-    Chart1->setChart(barChart);
+    delete replaceChart(Chart1, barChart);
     Chart1->setRenderHint(QPainter::Antialiasing);
     Chart1->setRubberBand(QChartView::RectangleRubberBand);
     new ChartPanner(Chart1);
@@ -252,7 +262,7 @@ void TFormVelmora::setupCharts()
     pie->setName(QStringLiteral("Series2"));
     pie->setPieSize(0.55);
     pieChart->addSeries(pie);
-    Chart2->setChart(pieChart);
+    delete replaceChart(Chart2, pieChart);
     Chart2->setRenderHint(QPainter::Antialiasing);
     Chart2->setFrameShape(QFrame::Panel);
     Chart2->setFrameShadow(QFrame::Sunken);
