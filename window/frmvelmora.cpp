@@ -75,13 +75,14 @@ QLinearGradient chartGradient()
     return gradient;
 }
 
-// QChartView::setChart releases the chart it had (the one the view made
-// for itself) without deleting it.
-void replaceChart(QChartView *view, QChart *chart)
+// Puts `chart` into `view` and returns the chart it held before, which
+// setChart() lets go of without deleting (a window per ShowDlg call would
+// leak two charts each time otherwise).
+QChart *replaceChart(QChartView *view, QChart *chart)
 {
     QChart *previous = view->chart();
     view->setChart(chart);
-    delete previous;
+    return previous;
 }
 
 // Restores the cursor however the Query ends.
@@ -244,7 +245,7 @@ void TFormVelmora::setupCharts()
     values->setLabelFormat(QStringLiteral("%.0f"));
     barChart->addAxis(values, Qt::AlignLeft);
     bars->attachAxis(values);
-    replaceChart(Chart1, barChart);
+    delete replaceChart(Chart1, barChart);
     Chart1->setRenderHint(QPainter::Antialiasing);
     Chart1->setRubberBand(QChartView::RectangleRubberBand);
     new ChartPanner(Chart1);
@@ -261,7 +262,7 @@ void TFormVelmora::setupCharts()
     pie->setName(QStringLiteral("Series2"));
     pie->setPieSize(0.55);
     pieChart->addSeries(pie);
-    replaceChart(Chart2, pieChart);
+    delete replaceChart(Chart2, pieChart);
     Chart2->setRenderHint(QPainter::Antialiasing);
     Chart2->setFrameShape(QFrame::Panel);
     Chart2->setFrameShadow(QFrame::Sunken);
