@@ -50,6 +50,10 @@ QList<double> amounts(const MemoryTable *table)
 
 } // namespace
 
+class TestServerFaults;
+using FaultStep = std::function<bool(TestServerFaults *)>;
+Q_DECLARE_METATYPE(FaultStep)
+
 // Faults that only a server brings: it is down, it dies under a Query, it
 // knows the user but the user may not read the table.
 class TestServerFaults : public QObject
@@ -124,7 +128,7 @@ QStringList TestServerFaults::query()
 
 void TestServerFaults::fault_data()
 {
-    using Step = std::function<bool(TestServerFaults *)>;
+    using Step = FaultStep;
     QTest::addColumn<Step>("make");
     QTest::addColumn<QStringList>("message");
     QTest::addColumn<Step>("mend");
@@ -160,7 +164,7 @@ void TestServerFaults::fault_data()
 
 void TestServerFaults::fault()
 {
-    using Step = std::function<bool(TestServerFaults *)>;
+    using Step = FaultStep;
     QFETCH(Step, make);
     QFETCH(QStringList, message);
     QFETCH(Step, mend);
