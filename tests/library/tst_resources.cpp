@@ -65,7 +65,8 @@ QString ledgerContents(TestLedger &ledger)
     return tables.toString() + QLatin1Char('\n') + rows.toString();
 }
 
-// Threads of Qt's global pool, which Qt's image code draws on; the pool
+// Threads of Qt's global pool, which Qt's raster painting draws on (the skinned
+// frame's qDrawBorderPixmap, for one); the pool
 // keeps at most maxThreadCount() of them and retires idle ones later.
 int pooledThreads()
 {
