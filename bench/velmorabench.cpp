@@ -130,6 +130,16 @@ QVector<double> amounts(const MemoryTable *table)
     return values;
 }
 
+// Amounts to the cent: the two statements hand their sums over in different
+// forms, whose conversions to double may differ in the last bit.
+QVector<qint64> cents(const QVector<double> &values)
+{
+    QVector<qint64> result;
+    for (double v : values)
+        result << qRound64(v * 100.0);
+    return result;
+}
+
 QString amountsText(const QVector<double> &values)
 {
     QStringList parts;
@@ -262,7 +272,7 @@ int runQueries(const Options &options)
             // Let the window paint the result, as it would for the user.
             QCoreApplication::processEvents();
         }
-        if (options.plain && fullAmounts != plainAmounts)
+        if (options.plain && cents(fullAmounts) != cents(plainAmounts))
             fail(QStringLiteral("%1/%2: the Query gave %3, the plain form %4")
                      .arg(form.bsSkinEdit1->text(), form.bsSkinEdit2->text(), amountsText(fullAmounts),
                           amountsText(plainAmounts)));

@@ -28,11 +28,12 @@ inline const char PlainSql[] =
 // conversion on its own and sums only when it works; any other error,
 // and any error of the sum itself, still ends the statement. The cursor
 // comes first so that a missing table or column is reported as such. The
-// sum comes back as DOUBLE PRECISION, which the window makes of it anyway.
+// sum comes back as its exact text, as the plain form's NUMERIC would
+// read (a DOUBLE PRECISION result would differ from it in the last bit).
 inline const char Sql[] =
     "EXECUTE BLOCK (PREFIX VARCHAR(64) CHARACTER SET UTF8 = ?,"
     " PERIOD VARCHAR(64) CHARACTER SET UTF8 = ?, CODE VARCHAR(64) CHARACTER SET UTF8 = ?)"
-    " RETURNS (AMOUNT DOUBLE PRECISION) AS"
+    " RETURNS (AMOUNT VARCHAR(64)) AS"
     " DECLARE MONTH_SUM CURSOR FOR (SELECT SUM(R_AMOUNT) AS TOTAL FROM ACC_MAST"
     "  WHERE ACC_DATE STARTING WITH :PREFIX"
     "  AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = :PERIOD"
