@@ -353,7 +353,7 @@ void TestBadInput::arbitraryConfigurationBytes()
         const QString context = QStringLiteral("file %1, seed %2: %3").arg(i).arg(seed()).arg(QString::fromLatin1(bytes.left(200).toHex()));
         if (dataSet.execute(QString::fromLatin1(MonthlySum::Sql), MonthlySum::params(QStringLiteral("2024/03"), QStringLiteral("4")), &rows)) {
             ++opened;
-            QVERIFY2(rows.value(0).value(0).toString() == QLatin1String("10"), qPrintable(context));
+            QVERIFY2(rows.value(0).value(0).toDouble() == 10.0, qPrintable(context));
         } else {
             ++refused;
             QVERIFY2(!dataSet.lastError().isEmpty(), qPrintable(context));
