@@ -10,18 +10,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include "mouseposition.h"
 #include <qdrawutil.h>
 
 namespace {
-
-QPoint globalPosOf(const QMouseEvent *event)
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    return event->globalPosition().toPoint();
-#else
-    return event->globalPos();
-#endif
-}
 
 // How far from a corner along an edge the corner's diagonal resize reaches.
 const int CornerGrip = 12;

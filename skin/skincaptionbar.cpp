@@ -7,16 +7,9 @@
 #include <QPainter>
 #include <QWindow>
 
-namespace {
+#include "mouseposition.h"
 
-QPoint globalPosOf(const QMouseEvent *event)
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    return event->globalPosition().toPoint();
-#else
-    return event->globalPos();
-#endif
-}
+namespace {
 
 QFont captionFont()
 {
