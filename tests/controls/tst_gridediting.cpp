@@ -72,6 +72,10 @@ bool chooseFromMenu(Tzebdbgrid *grid, QAction *action)
     const QPoint at = grid->visualRect(grid->currentIndex()).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
     QApplication::sendEvent(grid->viewport(), &event);
+    // The offscreen platform does not always hand activation back to the
+    // window when a popup closes, as a desktop does.
+    grid->window()->activateWindow();
+    QTest::qWaitForWindowActive(grid->window());
     return offered;
 }
 
@@ -240,7 +244,8 @@ void TestGridEditing::untouchedNewRowDropped()
     QCOMPARE(ids(), whileNew);
     QCOMPARE(m_grid->currentIndex().row(), int(whileNew.indexOf(QString())));
     QCOMPARE(m_table->state(), MemoryTable::State::Insert);
-    QVERIFY(m_grid->hasFocus());
+    // After a menu, the focus comes back once the popup's window is gone.
+    QTRY_VERIFY(m_grid->hasFocus());
 
     switch (leave) {
     case Leave::UpKey:
