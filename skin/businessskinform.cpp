@@ -59,6 +59,11 @@ BusinessSkinForm::BusinessSkinForm(QDialog *form, SkinData *skin)
     m_closeAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     // The shortcut works while the menu is closed too.
     form->addAction(m_closeAction);
+    // Alt+Space opens the system menu, as it does on the window system's frames.
+    auto systemMenuKey = new QAction(form);
+    systemMenuKey->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Space));
+    connect(systemMenuKey, &QAction::triggered, this, &BusinessSkinForm::showSystemMenu);
+    form->addAction(systemMenuKey);
 
     connect(m_caption->systemMenuButton(), &QAbstractButton::clicked, this, &BusinessSkinForm::showSystemMenu);
     connect(m_caption->rollUpButton(), &QAbstractButton::clicked, this, &BusinessSkinForm::toggleRollUp);

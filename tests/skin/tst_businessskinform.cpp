@@ -260,6 +260,13 @@ void TestBusinessSkinForm::closeWays_data()
         QCOMPARE(close->text(), QStringLiteral("關閉(&C)"));
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(close).center());
     });
+    QTest::newRow("Alt+Space, then Close") << Action([](TFormVelmora &f) {
+        QTest::keyClick(f.bsSkinEdit1, Qt::Key_Space, Qt::AltModifier);
+        QMenu *menu = f.bsBusinessSkinForm1->systemMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QAction *close = menu->actions().last();
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(close).center());
+    });
     QTest::newRow("Alt+F4") << Action([](TFormVelmora &f) {
         QTest::keyClick(f.bsSkinEdit1, Qt::Key_F4, Qt::AltModifier);
     });
