@@ -173,6 +173,22 @@ int waitForResults(QProcess &host, QByteArray *output, int lines)
     return output->count("ShowDlg returned");
 }
 
+// The one visible window of process `pid`, searched for until it is there:
+// a search can fail while a window of the process is being destroyed.
+QByteArray windowOf(const QString &pid)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray window;
+    while (timer.elapsed() < 20000) {
+        window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid}, 5000);
+        if (!window.isEmpty() && !window.contains('\n'))
+            break;
+        QTest::qWait(200);
+    }
+    return window;
+}
+
 } // namespace
 
 void TestShowDlg::hostProgramShowsTheWindowTwice()
@@ -194,8 +210,7 @@ void TestShowDlg::hostProgramShowsTheWindowTwice()
 
     QByteArray output;
     for (int call = 0; call < 2; ++call) {
-        const QByteArray window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                                           QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid});
+        const QByteArray window = windowOf(pid);
         QVERIFY2(!window.isEmpty() && !window.contains('\n'),
                  qPrintable(QStringLiteral("call %1: no single window of the host: '%2'")
                                 .arg(call + 1).arg(QString::fromLatin1(window))));
