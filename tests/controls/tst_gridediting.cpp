@@ -1,6 +1,7 @@
 #include "chartpoints.h"
 #include "frmvelmora.h"
 #include "frndatamod.h"
+#include "gridwindow.h"
 #include "memorytable.h"
 #include "modalrunner.h"
 #include "testledger.h"
@@ -75,7 +76,8 @@ bool chooseFromMenu(Tzebdbgrid *grid, QAction *action)
     // The offscreen platform does not always hand activation back to the
     // window when a popup closes, as a desktop does.
     grid->window()->activateWindow();
-    QTest::qWaitForWindowActive(grid->window());
+    // A later focus check fails if that does not happen either.
+    static_cast<void>(QTest::qWaitForWindowActive(grid->window()));
     return offered;
 }
 
@@ -113,17 +115,11 @@ private:
 
 void TestGridEditing::init()
 {
-    m_window = std::make_unique<QWidget>();
-    auto layout = new QVBoxLayout(m_window.get());
-    m_other = new QLineEdit(m_window.get());
-    layout->addWidget(m_other);
-    m_grid = new Tzebdbgrid(m_window.get());
-    layout->addWidget(m_grid);
-    m_table = new MemoryTable(m_window.get());
-    m_table->addFieldDef(QStringLiteral("ID"), MemoryTable::FieldType::String, 1);
-    m_table->addFieldDef(QStringLiteral("NAME"), MemoryTable::FieldType::String, 10);
-    m_table->addFieldDef(QStringLiteral("RAMT"), MemoryTable::FieldType::Float);
-    m_table->createDataSet();
+    GridWindow w = GridWindow::create();
+    m_window = std::move(w.window);
+    m_grid = w.grid;
+    m_other = w.other;
+    m_table = w.table;
     for (const char *id : {"A", "B", "C"}) {
         m_table->append();
         m_table->setFieldValue(0, QString::fromLatin1(id));

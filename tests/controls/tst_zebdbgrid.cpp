@@ -1,3 +1,4 @@
+#include "gridwindow.h"
 #include "indicatorheader.h"
 #include "memorytable.h"
 #include "zebdbgrid.h"
@@ -90,21 +91,15 @@ private:
 
 void TestZebdbgrid::init()
 {
-    m_window = std::make_unique<QWidget>();
-    auto layout = new QVBoxLayout(m_window.get());
-    m_other = new QLineEdit(m_window.get());
-    layout->addWidget(m_other);
-    m_grid = new Tzebdbgrid(m_window.get());
-    layout->addWidget(m_grid);
+    GridWindow w = GridWindow::create();
+    m_window = std::move(w.window);
+    m_grid = w.grid;
+    m_other = w.other;
+    m_table = w.table;
     m_grid->setZebra(true);
     m_grid->setZebraColor(Stripe);
     m_grid->setZebraFontColor(StripeText);
 
-    m_table = new MemoryTable(m_window.get());
-    m_table->addFieldDef(QStringLiteral("ID"), MemoryTable::FieldType::String, 1);
-    m_table->addFieldDef(QStringLiteral("NAME"), MemoryTable::FieldType::String, 10);
-    m_table->addFieldDef(QStringLiteral("RAMT"), MemoryTable::FieldType::Float);
-    m_table->createDataSet();
     for (int i = 0; i < 12; ++i) {
         m_table->append();
         m_table->setFieldValue(0, QString(QChar('A' + i)));

@@ -43,6 +43,17 @@ std::int32_t callFromThread()
     return result;
 }
 
+// A proper call after a refused one: it shows its window, which is closed.
+bool nextCallShowsItsWindow()
+{
+    bool shown = false;
+    whenModal("TFormVelmora", [&](QWidget *window) {
+        shown = true;
+        window->close();
+    });
+    return Velmora::showDialog() == 0 && shown;
+}
+
 } // namespace
 
 // Calls of ShowDlg that a host should not make: they are refused and leave
@@ -145,13 +156,7 @@ void TestHostCalls::callWhileWindowOpen()
     // The refusal left nothing behind: the next call shows its window.
     QVERIFY(DataModPub == nullptr);
     QVERIFY(QSqlDatabase::connectionNames().isEmpty());
-    bool shown = false;
-    whenModal("TFormVelmora", [&](QWidget *window) {
-        shown = true;
-        window->close();
-    });
-    QCOMPARE(Velmora::showDialog(), std::int32_t(0));
-    QVERIFY(shown);
+    QVERIFY(nextCallShowsItsWindow());
 }
 
 void TestHostCalls::callFromAnotherThreadWithNoWindow()
@@ -160,13 +165,7 @@ void TestHostCalls::callFromAnotherThreadWithNoWindow()
     QVERIFY(DataModPub == nullptr);
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
     // The refused call does not block a right one.
-    bool shown = false;
-    whenModal("TFormVelmora", [&](QWidget *window) {
-        shown = true;
-        window->close();
-    });
-    QCOMPARE(Velmora::showDialog(), std::int32_t(0));
-    QVERIFY(shown);
+    QVERIFY(nextCallShowsItsWindow());
 }
 
 QTEST_MAIN(TestHostCalls)
