@@ -15,12 +15,13 @@
 // "SUMMARY" repeats the main ones for scripts.
 #include "figures.h"
 
-#include "chartpoints.h"
+#include "chartpointsmodel.h"
 #include "clientdataset.h"
 #include "dbxconfig.h"
 #include "frmvelmora.h"
 #include "frndatamod.h"
 #include "memorytable.h"
+#include "monthlyquery.h"
 #include "monthlysum.h"
 #include "showdlg.h"
 #include "sqlconnection.h"
@@ -152,8 +153,7 @@ QString amountsText(const QVector<double> &values)
 // as TFormVelmora::bsSkinButton1Click, only the statement differs.
 void plainQuery(TFormVelmora &form)
 {
-    ChartPoints::clear(form.Chart1->chart());
-    ChartPoints::clear(form.Chart2->chart());
+    form.chartPoints()->clear();
     MemoryTable *table = form.CDS_TMP;
     table->first();
     while (!table->eof()) {
@@ -164,12 +164,11 @@ void plainQuery(TFormVelmora &form)
         if (!form.ClientDataSet1->open())
             fail(QStringLiteral("plain query failed: %1").arg(form.ClientDataSet1->lastError()));
         table->edit();
-        table->setFieldValue(QStringLiteral("ramt"), TFormVelmora::amountFromText(form.ClientDataSet1->fieldText(0)));
+        table->setFieldValue(QStringLiteral("ramt"), MonthlyQuery::amountFromText(form.ClientDataSet1->fieldText(0)));
         table->post();
         const double value = table->fieldValue(2).toDouble();
         const QString label = table->fieldText(0) + table->fieldText(1);
-        ChartPoints::addBar(form.Chart1->chart(), value, label);
-        ChartPoints::addSlice(form.Chart2->chart(), value, label);
+        form.chartPoints()->append({label, value});
         table->next();
     }
 }

@@ -1,6 +1,7 @@
 #include "sqlconnection.h"
 
 #include "dbxconfig.h"
+#include "firebirdclient.h"
 #include "profilefile.h"
 
 #include <QLibrary>
@@ -68,6 +69,8 @@ void SqlConnection::close()
 {
     if (m_openedAs.isEmpty())
         return;
+    emit closing();
+    m_serverVersion.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_openedAs, false);
         db.close();
@@ -130,6 +133,12 @@ bool SqlConnection::open()
     }
     m_openedAs = name;
     ++m_openCount;
+    // One round trip, once per connection: the statements chosen for the
+    // server depend on it.
+    isc_db_handle attachment = 0;
+    const FirebirdClient *client = FirebirdClient::instance();
+    if (client && FirebirdClient::attachmentOf(this->database(), &attachment))
+        m_serverVersion = client->serverVersion(attachment);
     return true;
 }
 

@@ -55,6 +55,14 @@ public:
     // How many times the connection has been opened, for diagnostics.
     int openCount() const { return m_openCount; }
 
+    // What the server said of its version when the connection opened, as
+    // "LI-V3.0.11.33637 Firebird 3.0"; empty when it could not be asked.
+    QString serverVersion() const { return m_serverVersion; }
+
+signals:
+    // The connection is about to close: statements prepared on it go now.
+    void closing();
+
 private:
     bool loadFile(const char *fileName, ProfileFile *file);
     bool loadConfiguration();
@@ -71,5 +79,6 @@ private:
     Params m_params;
     QString m_lastError;
     QString m_openedAs;
+    QString m_serverVersion;
     int m_openCount = 0;
 };

@@ -12,6 +12,7 @@ set -euo pipefail
 native=(
   build-essential cmake ninja-build
   qtbase5-dev libqt5charts5-dev libqt5sql5-ibase
+  firebird-dev
 )
 # --no-install-recommends matters here: with recommends apt drops the x86-64
 # firebird3.0-server and firebird3.0-utils. g++-multilib conflicts with the

@@ -1,6 +1,6 @@
 #include "accessibility.h"
 
-#include "chartpoints.h"
+#include "chartpointsmodel.h"
 #include "frmvelmora.h"
 #include "memorytable.h"
 #include "zebdbgrid.h"
@@ -8,85 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QtCharts/QBarCategoryAxis>
-#include <QtCharts/QBarSeries>
-#include <QtCharts/QBarSet>
-#include <QtCharts/QPieSeries>
-#include <QtCharts/QPieSlice>
-
-#include <cmath>
-
-namespace {
-
-struct Point
-{
-    QString label;
-    double amount = 0;
-};
-
-// Bar categories hold escaped labels, made unique with zero-width spaces.
-QString plainCategory(QString category)
-{
-    while (category.endsWith(QChar(0x200B)))
-        category.chop(1);
-    category.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    category.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    category.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    category.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return category;
-}
-
-QVector<Point> pointsOf(const QChart *chart)
-{
-    QVector<Point> points;
-    QAbstractSeries *first = chart ? chart->series().value(0) : nullptr;
-    if (auto *pie = qobject_cast<QPieSeries *>(first)) {
-        for (const QPieSlice *slice : pie->slices())
-            points.append({ChartPoints::labelOf(slice), ChartPoints::amountOf(slice)});
-    } else if (auto *bars = qobject_cast<QBarSeries *>(first)) {
-        if (bars->barSets().isEmpty())
-            return points;
-        const QBarSet *set = bars->barSets().first();
-        const auto axes = chart->axes(Qt::Horizontal);
-        auto *axis = axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis *>(axes.first());
-        for (int i = 0; i < set->count(); ++i)
-            points.append({axis ? plainCategory(axis->at(i)) : QString(), set->at(i)});
-    }
-    return points;
-}
-
-void describe(QChartView *view)
-{
-    view->setAccessibleDescription(Accessibility::chartDescription(view->chart()));
-}
-
-// The view deletes its chart in its own destructor, and the series signal
-// as they go: by then the object is no QChartView any more.
-void describeIfView(QObject *object)
-{
-    if (auto *view = qobject_cast<QChartView *>(object))
-        describe(view);
-}
-
-void follow(QChartView *view)
-{
-    QObject *target = view;
-    QAbstractSeries *first = view->chart()->series().value(0);
-    if (auto *pie = qobject_cast<QPieSeries *>(first)) {
-        QObject::connect(pie, &QPieSeries::added, view, [target] { describeIfView(target); });
-        QObject::connect(pie, &QPieSeries::removed, view, [target] { describeIfView(target); });
-        QObject::connect(pie, &QPieSeries::sumChanged, view, [target] { describeIfView(target); });
-    } else if (auto *bars = qobject_cast<QBarSeries *>(first)) {
-        for (QBarSet *set : bars->barSets()) {
-            QObject::connect(set, &QBarSet::valuesAdded, view, [target] { describeIfView(target); });
-            QObject::connect(set, &QBarSet::valuesRemoved, view, [target] { describeIfView(target); });
-            QObject::connect(set, &QBarSet::valueChanged, view, [target] { describeIfView(target); });
-        }
-    }
-    describe(view);
-}
-
-} // namespace
+#include <QPointer>
+#include <QtCharts/QChartView>
 
 namespace Accessibility {
 
@@ -102,25 +25,32 @@ void attach(TFormVelmora *form)
     form->zebdbgrid1->setAccessibleName(QStringLiteral("各類別金額"));
     form->Chart1->setAccessibleName(QStringLiteral("長條圖"));
     form->Chart2->setAccessibleName(QStringLiteral("圓餅圖"));
-    follow(form->Chart1);
-    follow(form->Chart2);
+
+    const ChartPointsModel *model = form->chartPoints();
+    QPointer<QChartView> bars = form->Chart1;
+    QPointer<QChartView> pie = form->Chart2;
+    auto describe = [model, bars, pie] {
+        const QString description = chartDescription(model);
+        for (QChartView *view : {bars.data(), pie.data()}) {
+            if (view)
+                view->setAccessibleDescription(description);
+        }
+    };
+    QObject::connect(model, &ChartPointsModel::pointsChanged, form, describe);
+    describe();
 }
 
-QString chartDescription(const QChart *chart)
+QString chartDescription(const ChartPointsModel *model)
 {
-    const QVector<Point> points = pointsOf(chart);
-    if (points.isEmpty())
+    if (model->count() == 0)
         return QStringLiteral("無資料");
-    double total = 0;
-    for (const Point &point : points)
-        total += std::fabs(point.amount);
     const QLocale locale(QLocale::Chinese, QLocale::Taiwan);
     QStringList lines;
-    for (const Point &point : points) {
-        const double share = total > 0 ? 100.0 * std::fabs(point.amount) / total : 0.0;
+    for (int i = 0; i < model->count(); ++i) {
+        const ChartPoint point = model->at(i);
         lines << QStringLiteral("%1: %2 (%3%)")
                      .arg(point.label, MemoryTable::displayText(MemoryTable::FieldType::Float, point.amount),
-                          locale.toString(share, 'f', 1));
+                          locale.toString(model->share(i) * 100.0, 'f', 1));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -1,5 +1,7 @@
 #include "chartpoints.h"
 
+#include "chartpointsmodel.h"
+
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
@@ -9,17 +11,13 @@
 
 namespace {
 
-const char LabelProperty[] = "pointLabel";
-const char AmountProperty[] = "pointAmount";
-const char BarLabelsProperty[] = "pointLabels";
-
 QBarCategoryAxis *categoryAxis(QChart *chart)
 {
     const auto axes = chart->axes(Qt::Horizontal);
     return axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis *>(axes.first());
 }
 
-void fitValueAxis(QChart *chart, QBarSet *set)
+void fitValueAxis(QChart *chart, const QVector<ChartPoint> &points)
 {
     const auto axes = chart->axes(Qt::Vertical);
     auto *axis = axes.isEmpty() ? nullptr : qobject_cast<QValueAxis *>(axes.first());
@@ -27,9 +25,9 @@ void fitValueAxis(QChart *chart, QBarSet *set)
         return;
     double low = 0;
     double high = 0;
-    for (int i = 0; i < set->count(); ++i) {
-        low = qMin(low, set->at(i));
-        high = qMax(high, set->at(i));
+    for (const ChartPoint &point : points) {
+        low = qMin(low, point.amount);
+        high = qMax(high, point.amount);
     }
     if (low == high)
         high = low + 1;
@@ -50,84 +48,67 @@ void spreadLabels(QPieSeries *pie)
     }
 }
 
-} // namespace
-
-namespace ChartPoints {
-
-void clear(QChart *chart)
-{
-    QAbstractSeries *first = chart->series().value(0);
-    if (auto *bars = qobject_cast<QBarSeries *>(first)) {
-        for (QBarSet *set : bars->barSets()) {
-            set->remove(0, set->count());
-            set->setProperty(BarLabelsProperty, QStringList());
-        }
-        if (QBarCategoryAxis *axis = categoryAxis(chart))
-            axis->clear();
-        if (!bars->barSets().isEmpty())
-            fitValueAxis(chart, bars->barSets().first());
-    } else if (auto *pie = qobject_cast<QPieSeries *>(first)) {
-        pie->clear();
-    }
-}
-
-void addBar(QChart *chart, double value, const QString &label)
+void showBars(QChart *chart, const QVector<ChartPoint> &points)
 {
     auto *bars = qobject_cast<QBarSeries *>(chart->series().value(0));
     if (!bars || bars->barSets().isEmpty())
         return;
     QBarSet *set = bars->barSets().first();
-    if (QBarCategoryAxis *axis = categoryAxis(chart)) {
-        // Categories must be unique; two rows with the same label still
-        // get a bar each.
-        QString category = label.toHtmlEscaped();
-        while (axis->categories().contains(category))
-            category += QChar(0x200B);
-        axis->append(category);
+    set->remove(0, set->count());
+    QBarCategoryAxis *axis = categoryAxis(chart);
+    if (axis) {
+        // Charts show text as markup. Categories must be unique; two rows
+        // with the same label still get a bar each.
+        QStringList categories;
+        for (const ChartPoint &point : points) {
+            QString category = point.label.toHtmlEscaped();
+            while (categories.contains(category))
+                category += QChar(0x200B);
+            categories << category;
+        }
+        axis->setCategories(categories);
     }
-    set->append(value);
-    set->setProperty(BarLabelsProperty, set->property(BarLabelsProperty).toStringList() << label);
-    fitValueAxis(chart, set);
+    for (const ChartPoint &point : points)
+        set->append(point.amount);
+    fitValueAxis(chart, points);
 }
 
-void addSlice(QChart *chart, double value, const QString &label)
+void showSlices(QChart *chart, const QVector<ChartPoint> &points)
 {
     auto *pie = qobject_cast<QPieSeries *>(chart->series().value(0));
     if (!pie)
         return;
-    auto *slice = new QPieSlice(label.toHtmlEscaped(), qAbs(value));
-    slice->setProperty(LabelProperty, label);
-    slice->setProperty(AmountProperty, value);
-    pie->append(slice);
-    slice->setLabelVisible(true);
-    spreadLabels(pie);
-    QFont font = slice->labelFont();
-    font.setPointSize(7);
-    slice->setLabelFont(font);
-    // A pie has no negative slices: a negative total keeps its size but is
-    // hatched, so that it does not read as a positive share.
-    if (value < 0) {
-        QBrush brush = slice->brush();
-        brush.setStyle(Qt::BDiagPattern);
-        slice->setBrush(brush);
+    pie->clear();
+    for (const ChartPoint &point : points) {
+        auto *slice = new QPieSlice(point.label.toHtmlEscaped(), qAbs(point.amount));
+        pie->append(slice);
+        slice->setLabelVisible(true);
+        QFont font = slice->labelFont();
+        font.setPointSize(7);
+        slice->setLabelFont(font);
+        // A pie has no negative slices: a negative total keeps its size but
+        // is hatched, so that it does not read as a positive share.
+        if (point.amount < 0) {
+            QBrush brush = slice->brush();
+            brush.setStyle(Qt::BDiagPattern);
+            slice->setBrush(brush);
+        }
     }
+    spreadLabels(pie);
 }
 
-QString barLabel(QChart *chart, int index)
-{
-    auto *bars = qobject_cast<QBarSeries *>(chart->series().value(0));
-    QBarSet *set = bars ? bars->barSets().value(0) : nullptr;
-    return set ? set->property(BarLabelsProperty).toStringList().value(index) : QString();
-}
+} // namespace
 
-QString labelOf(const QObject *point)
-{
-    return point ? point->property(LabelProperty).toString() : QString();
-}
+namespace ChartPoints {
 
-double amountOf(const QObject *point)
+void attach(ChartPointsModel *model, QChart *barChart, QChart *pieChart)
 {
-    return point ? point->property(AmountProperty).toDouble() : 0.0;
+    auto show = [model, barChart, pieChart] {
+        showBars(barChart, model->points());
+        showSlices(pieChart, model->points());
+    };
+    QObject::connect(model, &ChartPointsModel::pointsChanged, barChart, show);
+    show();
 }
 
 } // namespace ChartPoints

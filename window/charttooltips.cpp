@@ -1,6 +1,6 @@
 #include "charttooltips.h"
 
-#include "chartpoints.h"
+#include "chartpointsmodel.h"
 #include "memorytable.h"
 
 #include <QCursor>
@@ -28,41 +28,37 @@ void show(const QString &plainText)
 
 namespace ChartToolTips {
 
-QString barText(QChart *chart, int index)
+QString barText(const ChartPointsModel *model, int index)
 {
-    auto *bars = qobject_cast<QBarSeries *>(chart->series().value(0));
-    QBarSet *set = bars ? bars->barSets().value(0) : nullptr;
-    if (!set || index < 0 || index >= set->count())
+    if (index < 0 || index >= model->count())
         return QString();
-    return ChartPoints::barLabel(chart, index) + QStringLiteral(": ") + amountText(set->at(index));
+    const ChartPoint point = model->at(index);
+    return point.label + QStringLiteral(": ") + amountText(point.amount);
 }
 
-QString sliceText(const QObject *object)
+QString sliceText(const ChartPointsModel *model, int index)
 {
-    auto *slice = qobject_cast<const QPieSlice *>(object);
-    if (!slice)
+    if (index < 0 || index >= model->count())
         return QString();
-    const double share = slice->percentage() * 100.0;
+    const ChartPoint point = model->at(index);
     return QStringLiteral("%1: %2 (%3%)")
-        .arg(ChartPoints::labelOf(slice), amountText(ChartPoints::amountOf(slice)),
-             QString::number(share, 'f', 1));
+        .arg(point.label, amountText(point.amount), QString::number(model->share(index) * 100.0, 'f', 1));
 }
 
-void attach(QChartView *barView, QChartView *pieView)
+void attach(const ChartPointsModel *model, QChartView *barView, QChartView *pieView)
 {
-    QChart *barChart = barView->chart();
-    if (auto *bars = qobject_cast<QBarSeries *>(barChart->series().value(0))) {
-        QObject::connect(bars, &QBarSeries::hovered, barView, [barChart](bool over, int index, QBarSet *) {
+    if (auto *bars = qobject_cast<QBarSeries *>(barView->chart()->series().value(0))) {
+        QObject::connect(bars, &QBarSeries::hovered, barView, [model](bool over, int index, QBarSet *) {
             if (over)
-                show(barText(barChart, index));
+                show(barText(model, index));
             else
                 QToolTip::hideText();
         });
     }
     if (auto *pie = qobject_cast<QPieSeries *>(pieView->chart()->series().value(0))) {
-        QObject::connect(pie, &QPieSeries::hovered, pieView, [](QPieSlice *slice, bool over) {
+        QObject::connect(pie, &QPieSeries::hovered, pieView, [model, pie](QPieSlice *slice, bool over) {
             if (over)
-                show(sliceText(slice));
+                show(sliceText(model, pie->slices().indexOf(slice)));
             else
                 QToolTip::hideText();
         });

@@ -7,14 +7,16 @@
 QT_CHARTS_USE_NAMESPACE
 #endif
 
+class ChartPointsModel;
+
 // Hovering over a bar or a slice shows its label and signed amount, and on
 // the pie its share of the whole.
 namespace ChartToolTips {
 
-void attach(QChartView *barView, QChartView *pieView);
+void attach(const ChartPointsModel *model, QChartView *barView, QChartView *pieView);
 
-// The texts shown, as plain text.
-QString barText(QChart *chart, int index);
-QString sliceText(const QObject *slice);
+// The texts shown for point `index`, as plain text.
+QString barText(const ChartPointsModel *model, int index);
+QString sliceText(const ChartPointsModel *model, int index);
 
 } // namespace ChartToolTips

@@ -4,12 +4,13 @@
 #include "businessskinform.h"
 #include "chartpanner.h"
 #include "chartpoints.h"
+#include "chartpointsmodel.h"
 #include "charttooltips.h"
 #include "compressedstoredskin.h"
 #include "clientdataset.h"
 #include "datasetprovider.h"
 #include "memorytable.h"
-#include "monthlysum.h"
+#include "monthlyquery.h"
 #include "skindata.h"
 #include "sqldataset.h"
 #include "textfit.h"
@@ -34,8 +35,6 @@
 #include <QtCharts/QBarSet>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QValueAxis>
-
-#include <exception>
 
 namespace {
 
@@ -207,12 +206,14 @@ void TFormVelmora::setupUi()
     ClientDataSet1 = new ClientDataSet(this);
     ClientDataSet1->setObjectName(QStringLiteral("ClientDataSet1"));
     ClientDataSet1->setProvider(DataSetProvider1);
+    m_monthlyQuery = new MonthlyQuery(ClientDataSet1, SQLDataSet1->sqlConnection(), this);
 
     CDS_TMP = new MemoryTable(this);
     CDS_TMP->setObjectName(QStringLiteral("CDS_TMP"));
     zebdbgrid1->setModel(CDS_TMP);
     connect(CDS_TMP, &MemoryTable::editRefused, this, &TFormVelmora::showError);
 
+    m_chartPoints = new ChartPointsModel(this);
     setupCharts();
 }
 
@@ -267,7 +268,8 @@ void TFormVelmora::setupCharts()
     Chart2->setFrameShape(QFrame::Panel);
     Chart2->setFrameShadow(QFrame::Sunken);
 
-    ChartToolTips::attach(Chart1, Chart2);
+    ChartPoints::attach(m_chartPoints, barChart, pieChart);
+    ChartToolTips::attach(m_chartPoints, Chart1, Chart2);
 }
 
 void TFormVelmora::centreOnDesktop()
@@ -283,41 +285,44 @@ void TFormVelmora::centreOnDesktop()
 
 void TFormVelmora::FormCreate()
 {
-    try {
-        // Category table: code, name, amount; the index is declared only,
-        // so the rows keep the order they were appended in.
-        CDS_TMP->addFieldDef(QStringLiteral("ID"), MemoryTable::FieldType::String, 1);
-        CDS_TMP->addFieldDef(QStringLiteral("NAME"), MemoryTable::FieldType::String, 10);
-        CDS_TMP->addFieldDef(QStringLiteral("RAMT"), MemoryTable::FieldType::Float);
-        CDS_TMP->addIndexDef(QStringLiteral("idIndex"), QStringLiteral("ID"));
-        CDS_TMP->createDataSet();
-        CDS_TMP->emptyDataSet();
+    // Category table: code, name, amount; the index is declared only, so
+    // the rows keep the order they were appended in.
+    CDS_TMP->addFieldDef(QStringLiteral("ID"), MemoryTable::FieldType::String, 1);
+    CDS_TMP->addFieldDef(QStringLiteral("NAME"), MemoryTable::FieldType::String, 10);
+    CDS_TMP->addFieldDef(QStringLiteral("RAMT"), MemoryTable::FieldType::Float);
+    CDS_TMP->addIndexDef(QStringLiteral("idIndex"), QStringLiteral("ID"));
+    CDS_TMP->createDataSet();
+    CDS_TMP->emptyDataSet();
 
-        const struct
-        {
-            const char *id;
-            const char *name;
-        } categories[] = {
-            {"4", "營業收入"}, {"5", "營業成本"}, {"6", "營業費用"}, {"7", "營業外收益"}, {"8", "營業外費用"},
-        };
-        for (const auto &category : categories) {
-            CDS_TMP->append();
-            CDS_TMP->setFieldValue(QStringLiteral("id"), QString::fromUtf8(category.id));
-            CDS_TMP->setFieldValue(QStringLiteral("name"), QString::fromUtf8(category.name));
-            CDS_TMP->setFieldValue(QStringLiteral("ramt"), 0.0);
-            CDS_TMP->post();
+    const struct
+    {
+        const char *id;
+        const char *name;
+    } categories[] = {
+        {"4", "營業收入"}, {"5", "營業成本"}, {"6", "營業費用"}, {"7", "營業外收益"}, {"8", "營業外費用"},
+    };
+    for (const auto &category : categories) {
+        CDS_TMP->append();
+        QString error;
+        if (!CDS_TMP->setFieldValue(QStringLiteral("id"), QString::fromUtf8(category.id), &error)
+            || !CDS_TMP->setFieldValue(QStringLiteral("name"), QString::fromUtf8(category.name), &error)
+            || !CDS_TMP->setFieldValue(QStringLiteral("ramt"), 0.0, &error)) {
+            // The table refused a value: shown as any error of a creation
+            // handler, which ends there; the window opens with the part of
+            // the table built so far.
+            showError(error);
+            return;
         }
-        CDS_TMP->first();
-
-        zebdbgrid1->setColumnTitle(0, QStringLiteral("類號"));
-        zebdbgrid1->setColumnTitle(1, QStringLiteral("類別"));
-        zebdbgrid1->setColumnTitle(2, QStringLiteral("金額"));
-        zebdbgrid1->resizeColumnToContents(0);
-        zebdbgrid1->resizeColumnToContents(1);
-        zebdbgrid1->setColumnWidth(2, 100);
-    } catch (const std::exception &e) {
-        showError(QString::fromLocal8Bit(e.what()));
+        CDS_TMP->post();
     }
+    CDS_TMP->first();
+
+    zebdbgrid1->setColumnTitle(0, QStringLiteral("類號"));
+    zebdbgrid1->setColumnTitle(1, QStringLiteral("類別"));
+    zebdbgrid1->setColumnTitle(2, QStringLiteral("金額"));
+    zebdbgrid1->resizeColumnToContents(0);
+    zebdbgrid1->resizeColumnToContents(1);
+    zebdbgrid1->setColumnWidth(2, 100);
 }
 
 QString TFormVelmora::periodText(const QString &year, const QString &month)
@@ -332,44 +337,39 @@ QString TFormVelmora::periodText(const QString &year, const QString &month)
     return year.mid(begin, end - begin) + QLatin1Char('/') + month;
 }
 
-double TFormVelmora::amountFromText(const QString &text)
+QString TFormVelmora::lastQueryPeriod() const
 {
-    bool ok = false;
-    const double amount = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? amount : 0.0;
+    return m_chartPoints->lastQueryPeriod();
 }
 
 void TFormVelmora::bsSkinButton1Click()
 {
     QString error;
-    try {
+    {
         WaitCursor wait;
-        ChartPoints::clear(Chart1->chart());
-        ChartPoints::clear(Chart2->chart());
+        // Both series start empty.
+        m_chartPoints->clear();
 
+        // The rows as they stand, and the period from the two boxes.
+        QVector<MonthlyCategory> categories;
+        for (CDS_TMP->first(); !CDS_TMP->eof(); CDS_TMP->next())
+            categories.append({CDS_TMP->fieldText(0), CDS_TMP->fieldText(1)});
+        const QString period = periodText(bsSkinEdit1->text(), bsSkinEdit2->text());
+        const MonthlyQuery::Result result = m_monthlyQuery->run(period, categories);
+
+        // Every row the Query reached gets its amount and its points in
+        // both charts, in table order.
         CDS_TMP->first();
-        while (!CDS_TMP->eof()) {
-            const QString period = periodText(bsSkinEdit1->text(), bsSkinEdit2->text());
-            ClientDataSet1->close();
-            ClientDataSet1->setCommandText(QLatin1String(MonthlySum::Sql));
-            ClientDataSet1->setParams(MonthlySum::params(period, CDS_TMP->fieldText(0)));
-            if (!ClientDataSet1->open()) {
-                error = ClientDataSet1->lastError();
-                break;
-            }
-
+        for (int row = 0; row < result.amounts.size() && !CDS_TMP->eof(); ++row) {
             CDS_TMP->edit();
-            CDS_TMP->setFieldValue(QStringLiteral("ramt"), amountFromText(ClientDataSet1->fieldText(0)));
+            CDS_TMP->setFieldValue(QStringLiteral("ramt"), result.amounts.at(row));
             CDS_TMP->post();
-
-            const double value = CDS_TMP->fieldValue(2).toDouble();
-            const QString pointLabel = CDS_TMP->fieldText(0) + CDS_TMP->fieldText(1);
-            ChartPoints::addBar(Chart1->chart(), value, pointLabel);
-            ChartPoints::addSlice(Chart2->chart(), value, pointLabel);
+            m_chartPoints->append({CDS_TMP->fieldText(0) + CDS_TMP->fieldText(1), CDS_TMP->fieldValue(2).toDouble()});
             CDS_TMP->next();
         }
-    } catch (const std::exception &e) {
-        error = QString::fromLocal8Bit(e.what());
+        if (result.succeeded())
+            m_chartPoints->setLastQueryPeriod(period);
+        error = result.error;
     }
     // Shown once the wait cursor is gone.
     if (!error.isEmpty())

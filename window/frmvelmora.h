@@ -14,9 +14,11 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ChartPointsModel;
 class ClientDataSet;
 class DataSetProvider;
 class MemoryTable;
+class MonthlyQuery;
 class SqlDataSet;
 class Tzebdbgrid;
 
@@ -56,8 +58,13 @@ public:
     // The period that a Query compares with the first seven characters of
     // ACC_DATE: the trimmed year, "/", the month exactly as typed.
     static QString periodText(const QString &year, const QString &month);
-    // A sum read as text; empty or not a number counts as 0.
-    static double amountFromText(const QString &text);
+
+    // The points both charts show, and the period of the last Query that
+    // succeeded (null before one did).
+    ChartPointsModel *chartPoints() const { return m_chartPoints; }
+    QString lastQueryPeriod() const;
+    // The Query the button runs.
+    MonthlyQuery *monthlyQuery() const { return m_monthlyQuery; }
 
 public slots:
     void FormCreate();
@@ -68,4 +75,7 @@ private:
     void centreOnDesktop();
     void setupCharts();
     void showError(const QString &message);
+
+    ChartPointsModel *m_chartPoints = nullptr;
+    MonthlyQuery *m_monthlyQuery = nullptr;
 };

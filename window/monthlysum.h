@@ -56,8 +56,40 @@ inline const char Sql[] =
     "  SUSPEND;"
     " END";
 
-// The values bound to Sql, in order.
+// One account class with the STARTING WITH filter, for servers without
+// EXECUTE BLOCK; takes the values of params().
+inline const char PrefilteredSql[] =
+    "SELECT SUM(R_AMOUNT) FROM ACC_MAST"
+    " WHERE ACC_DATE STARTING WITH ?"
+    " AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = ?"
+    " AND SUBSTRING(ACC_NO FROM 1 FOR 1) = ?";
+
+// The values bound to Sql and PrefilteredSql, in order.
 QVector<QVariant> params(const QString &period, const QString &code);
 QVector<QVariant> plainParams(const QString &period, const QString &code);
+
+// The sums of many classes in one statement and one read of the month's
+// rows. Each class's code is a parameter of its own, so that the
+// comparison stays Firebird's (character sets, collation, blank padding).
+enum class Form {
+    // An EXECUTE BLOCK that, like Sql, lets text that a column's
+    // character set cannot hold match nothing: Firebird 2.5 and later.
+    ExecuteBlock,
+    // A plain SELECT with the STARTING WITH filter, for older servers.
+    Select,
+};
+
+// The form for a server that reports `version` (isc_info_firebird_version,
+// else isc_info_version): the block from Firebird 2.5 on, the SELECT for
+// older Firebird, InterBase and a server that says nothing.
+Form formFor(const QString &version);
+
+// The most classes one statement sums; more rows take more statements.
+constexpr int MaxCodesPerStatement = 50;
+
+// The statement for `codes` classes; its result is one row with one
+// column per class, the sum as exact text or NULL.
+QString sumsSql(Form form, int codes);
+QVector<QString> sumsParams(Form form, const QString &period, const QVector<QString> &codes);
 
 } // namespace MonthlySum

@@ -32,12 +32,6 @@ WindowActions::WindowActions(TFormVelmora *form)
     m_query = newAction(QStringLiteral("重新查詢"), QKeySequence(Qt::Key_F5), Qt::WindowShortcut, form);
     connect(m_query, &QAction::triggered, form->bsSkinButton1, &QPushButton::click);
 
-    // Connected after the window's own handler, so it runs once the Query
-    // is done.
-    connect(form->bsSkinButton1, &QPushButton::clicked, this, [this] {
-        m_lastPeriod = TFormVelmora::periodText(m_form->bsSkinEdit1->text(), m_form->bsSkinEdit2->text());
-    });
-
     form->Chart1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(form->Chart1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { showMenu(m_form->Chart1, pos, m_copyBarChart); });
@@ -75,7 +69,8 @@ void WindowActions::showMenu(QWidget *widget, const QPoint &pos, QAction *copy)
 
 QString WindowActions::reportSubtitle() const
 {
-    return m_lastPeriod.isNull() ? QStringLiteral("尚未查詢") : QStringLiteral("查詢期間 %1").arg(m_lastPeriod);
+    const QString period = m_form->lastQueryPeriod();
+    return period.isNull() ? QStringLiteral("尚未查詢") : QStringLiteral("查詢期間 %1").arg(period);
 }
 
 void WindowActions::print()

@@ -24,8 +24,8 @@ public:
     QAction *printAction() const { return m_print; }
     QAction *queryAction() const { return m_query; }
 
-    // The period of the last Query, empty before the first.
-    QString lastPeriod() const { return m_lastPeriod; }
+    // The print heading's second line: the period of the last Query that
+    // succeeded.
     QString reportSubtitle() const;
 
 public slots:
@@ -41,5 +41,4 @@ private:
     QAction *m_copyPieChart = nullptr;
     QAction *m_print = nullptr;
     QAction *m_query = nullptr;
-    QString m_lastPeriod;
 };

@@ -1,4 +1,4 @@
-#include "chartpoints.h"
+#include "chartpointsmodel.h"
 #include "frmvelmora.h"
 #include "frndatamod.h"
 #include "gridwindow.h"
@@ -361,8 +361,7 @@ void TestGridEditing::appendedRowTakesPartInQuery()
         QCOMPARE(form->CDS_TMP->data(form->CDS_TMP->index(5, 2), Qt::EditRole).toDouble(), 260.5);
         QCOMPARE(form->CDS_TMP->data(form->CDS_TMP->index(0, 2), Qt::EditRole).toDouble(), 100.0);
         QCOMPARE(pie->count(), 6);
-        QCOMPARE(ChartPoints::labelOf(pie->slices().at(5)), QStringLiteral("9其他"));
-        QCOMPARE(ChartPoints::amountOf(pie->slices().at(5)), 260.5);
+        QCOMPARE(form->chartPoints()->at(5), (ChartPoint{QStringLiteral("9其他"), 260.5}));
     };
     checkSixRows();
     QVERIFY2(errors.texts().isEmpty(), qPrintable(errors.texts().join('\n')));

@@ -207,8 +207,9 @@ void TestServerFaults::killedWhileQueryRuns()
     qInfo("message after %lld ms: %s", elapsed, qPrintable(QString(messages.first()).replace(QLatin1Char('\n'), QLatin1String(" | "))));
     QVERIFY2(elapsed < 10000, "the Query ended when the server died, not when its work was done");
     QVERIFY2(messages.first().contains(QStringLiteral("connection"), Qt::CaseInsensitive), qPrintable(messages.first()));
-    // 4 and 5 were summed before the kill; 6 onwards keep their amounts.
-    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({10, 4, 99, 99, 99}));
+    // One statement sums every row in one read of the month, and the kill
+    // came while it ran: no row was summed, all keep their amounts.
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({99, 99, 99, 99, 99}));
     QVERIFY(!m_module->SQLConnection1->isConnected());
     QVERIFY(m_form->isVisible() && m_form->isEnabled());
 

@@ -1,5 +1,5 @@
 #include "businessskinform.h"
-#include "chartpoints.h"
+#include "chartpointsmodel.h"
 #include "charttooltips.h"
 #include "frmvelmora.h"
 #include "frndatamod.h"
@@ -53,10 +53,15 @@ QList<Point> barPoints(TFormVelmora &form)
 
 QList<Point> piePoints(TFormVelmora &form)
 {
+    // The pie draws sizes without sign; the model holds the points themselves.
     auto *pie = qobject_cast<QPieSeries *>(form.Chart2->chart()->series().value(0));
     QList<Point> points;
-    for (QPieSlice *slice : pie->slices())
-        points.append({ChartPoints::labelOf(slice), ChartPoints::amountOf(slice)});
+    for (int i = 0; i < pie->count(); ++i) {
+        const ChartPoint point = form.chartPoints()->at(i);
+        if (pie->slices().at(i)->value() != qAbs(point.amount) || pie->slices().at(i)->label() != point.label.toHtmlEscaped())
+            return {};
+        points.append({point.label, point.amount});
+    }
     return points;
 }
 
@@ -392,7 +397,7 @@ void TestFormVelmora::labelsArePlainText()
     // The negative total keeps its sign and is hatched, not drawn as a plain share.
     QPieSlice *negative = pie->slices().at(2);
     QCOMPARE(negative->value(), 150.25);
-    QCOMPARE(ChartPoints::amountOf(negative), -150.25);
+    QCOMPARE(m_form->chartPoints()->at(2).amount, -150.25);
     QCOMPARE(negative->brush().style(), Qt::BDiagPattern);
     QCOMPARE(pie->slices().at(0)->brush().style(), Qt::SolidPattern);
 }
@@ -457,15 +462,15 @@ void TestFormVelmora::hoverTexts()
     QVERIFY(table->setFieldValue(QStringLiteral("name"), QStringLiteral("<i>成本")));
     table->post();
     runQuery(QStringLiteral("2024"), QStringLiteral("03"));
-    QChart *bar = m_form->Chart1->chart();
-    QCOMPARE(ChartToolTips::barText(bar, 0), QStringLiteral("4營業收入: 3,000.50"));
-    QCOMPARE(ChartToolTips::barText(bar, 1), QStringLiteral("5<i>成本: 800.00"));
-    QCOMPARE(ChartToolTips::barText(bar, 2), QStringLiteral("6營業費用: -150.25"));
+    const ChartPointsModel *points = m_form->chartPoints();
+    QCOMPARE(ChartToolTips::barText(points, 0), QStringLiteral("4營業收入: 3,000.50"));
+    QCOMPARE(ChartToolTips::barText(points, 1), QStringLiteral("5<i>成本: 800.00"));
+    QCOMPARE(ChartToolTips::barText(points, 2), QStringLiteral("6營業費用: -150.25"));
     auto *pie = qobject_cast<QPieSeries *>(m_form->Chart2->chart()->series().value(0));
     // Shares of the sizes drawn: 3000.5 + 800 + 150.25 = 3950.75.
-    QCOMPARE(ChartToolTips::sliceText(pie->slices().at(0)), QStringLiteral("4營業收入: 3,000.50 (75.9%)"));
-    QCOMPARE(ChartToolTips::sliceText(pie->slices().at(2)), QStringLiteral("6營業費用: -150.25 (3.8%)"));
-    QCOMPARE(ChartToolTips::sliceText(pie->slices().at(4)), QStringLiteral("8營業外費用: 0.00 (0.0%)"));
+    QCOMPARE(ChartToolTips::sliceText(points, 0), QStringLiteral("4營業收入: 3,000.50 (75.9%)"));
+    QCOMPARE(ChartToolTips::sliceText(points, 2), QStringLiteral("6營業費用: -150.25 (3.8%)"));
+    QCOMPARE(ChartToolTips::sliceText(points, 4), QStringLiteral("8營業外費用: 0.00 (0.0%)"));
 
     // Hovering shows it, as text, not markup.
     emit pie->hovered(pie->slices().at(1), true);

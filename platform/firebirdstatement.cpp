@@ -1,0 +1,186 @@
+#include "firebirdstatement.h"
+
+#include <QByteArray>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Read only, read committed and reading the last committed version of a
+// row, so that it never waits for a writer and sees what was committed
+// before each run.
+const char ReadOnlyReadCommitted[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                      isc_tpb_wait};
+
+// Character set UTF8, in which parameters are sent whatever the
+// connection's character set; the server converts them.
+const short Utf8 = 4;
+
+// What isc_start_multiple takes for each database of a transaction.
+struct TransactionBlock
+{
+    isc_db_handle *database;
+    int tpbLength;
+    const char *tpb;
+};
+
+} // namespace
+
+// An XSQLDA with room for its variables and their data.
+struct FirebirdStatement::Sqlda
+{
+    explicit Sqlda(int count) { resize(count); }
+    ~Sqlda() { std::free(sqlda); }
+
+    void resize(int count)
+    {
+        std::free(sqlda);
+        sqlda = static_cast<XSQLDA *>(std::calloc(1, XSQLDA_LENGTH(qMax(1, count))));
+        sqlda->version = SQLDA_VERSION1;
+        sqlda->sqln = short(qMax(1, count));
+    }
+
+    XSQLDA *sqlda = nullptr;
+    QVector<QByteArray> data;
+    QVector<short> nulls;
+};
+
+FirebirdStatement::FirebirdStatement(const FirebirdClient *client, isc_db_handle attachment, const QString &sql)
+    : m_client(client)
+    , m_attachment(attachment)
+    , m_sql(sql)
+{
+}
+
+FirebirdStatement::~FirebirdStatement()
+{
+    if (m_statement) {
+        ISC_STATUS_ARRAY status = {};
+        m_client->freeStatement(status, &m_statement, DSQL_drop);
+    }
+}
+
+bool FirebirdStatement::fail(const ISC_STATUS *status, const QString &context)
+{
+    m_lastError = m_client->errorText(status) + QLatin1Char(' ') + context;
+    m_connectionLost = FirebirdClient::connectionLost(status);
+    m_textNotComparable = FirebirdClient::hasError(status, isc_transliteration_failed)
+        || FirebirdClient::hasError(status, isc_string_truncation);
+    return false;
+}
+
+bool FirebirdStatement::prepareIn(isc_tr_handle *transaction)
+{
+    ISC_STATUS_ARRAY status = {};
+    if (!m_statement && m_client->allocateStatement(status, &m_attachment, &m_statement) != 0)
+        return fail(status, QStringLiteral("Could not allocate statement"));
+
+    m_output = std::make_unique<Sqlda>(8);
+    const QByteArray text = m_sql.toUtf8();
+    if (m_client->prepare(status, transaction, &m_statement, 0, text.constData(), SQL_DIALECT_V6, m_output->sqlda) != 0)
+        return fail(status, QStringLiteral("Could not prepare statement"));
+    if (m_output->sqlda->sqld > m_output->sqlda->sqln) {
+        // Described again into room enough, from what the prepare fetched.
+        m_output->resize(m_output->sqlda->sqld);
+        if (m_client->describe(status, &m_statement, SQL_DIALECT_V6, m_output->sqlda) != 0)
+            return fail(status, QStringLiteral("Could not describe statement"));
+    }
+    m_input = std::make_unique<Sqlda>(8);
+    if (m_client->describeBind(status, &m_statement, SQL_DIALECT_V6, m_input->sqlda) != 0)
+        return fail(status, QStringLiteral("Could not describe input statement"));
+    if (m_input->sqlda->sqld > m_input->sqlda->sqln) {
+        m_input->resize(m_input->sqlda->sqld);
+        if (m_client->describeBind(status, &m_statement, SQL_DIALECT_V6, m_input->sqlda) != 0)
+            return fail(status, QStringLiteral("Could not describe input statement"));
+    }
+
+    // Results come back as the text the statement makes of them.
+    XSQLDA *out = m_output->sqlda;
+    m_output->data.resize(out->sqld);
+    m_output->nulls.resize(out->sqld);
+    for (int i = 0; i < out->sqld; ++i) {
+        XSQLVAR &var = out->sqlvar[i];
+        const int type = var.sqltype & ~1;
+        if (type != SQL_VARYING && type != SQL_TEXT) {
+            m_lastError = QStringLiteral("Result %1 of the statement is not text.").arg(i + 1);
+            return false;
+        }
+        m_output->data[i] = QByteArray(var.sqllen + int(sizeof(short)), '\0');
+        var.sqldata = m_output->data[i].data();
+        var.sqlind = &m_output->nulls[i];
+        var.sqltype = short(type | 1);
+    }
+    m_prepared = true;
+    return true;
+}
+
+bool FirebirdStatement::execute(const QVector<QString> &params, QVector<QString> *row)
+{
+    row->clear();
+    m_lastError.clear();
+    m_connectionLost = false;
+    m_textNotComparable = false;
+
+    ISC_STATUS_ARRAY status = {};
+    isc_tr_handle transaction = 0;
+    TransactionBlock block = {&m_attachment, int(sizeof ReadOnlyReadCommitted), ReadOnlyReadCommitted};
+    if (m_client->startMultiple(status, &transaction, 1, &block) != 0)
+        return fail(status, QStringLiteral("Could not start transaction"));
+
+    auto rollBack = [this, &transaction] {
+        ISC_STATUS_ARRAY ignored = {};
+        m_client->rollbackTransaction(ignored, &transaction);
+        return false;
+    };
+    if (!m_prepared && !prepareIn(&transaction))
+        return rollBack();
+
+    XSQLDA *in = m_input->sqlda;
+    if (params.size() != in->sqld) {
+        m_lastError = QStringLiteral("The statement takes %1 values, %2 given.").arg(in->sqld).arg(params.size());
+        return rollBack();
+    }
+    // Every parameter as UTF-8 text of its own length.
+    m_input->data.resize(in->sqld);
+    m_input->nulls.resize(in->sqld);
+    for (int i = 0; i < in->sqld; ++i) {
+        XSQLVAR &var = in->sqlvar[i];
+        const QByteArray bytes = params.at(i).toUtf8();
+        QByteArray &data = m_input->data[i];
+        data = QByteArray(int(sizeof(short)), '\0') + bytes;
+        const short length = short(bytes.size());
+        std::memcpy(data.data(), &length, sizeof length);
+        var.sqltype = SQL_VARYING | 1;
+        var.sqlsubtype = Utf8;
+        var.sqlscale = 0;
+        var.sqllen = length;
+        var.sqldata = data.data();
+        m_input->nulls[i] = params.at(i).isNull() ? -1 : 0;
+        var.sqlind = &m_input->nulls[i];
+    }
+
+    if (m_client->execute2(status, &transaction, &m_statement, SQL_DIALECT_V6, in, m_output->sqlda) != 0) {
+        fail(status, QStringLiteral("Unable to execute query"));
+        return rollBack();
+    }
+    if (m_client->commitTransaction(status, &transaction) != 0) {
+        fail(status, QStringLiteral("Unable to commit transaction"));
+        return rollBack();
+    }
+
+    const XSQLDA *out = m_output->sqlda;
+    for (int i = 0; i < out->sqld; ++i) {
+        const XSQLVAR &var = out->sqlvar[i];
+        if (*var.sqlind) {
+            row->append(QString());
+        } else if ((var.sqltype & ~1) == SQL_VARYING) {
+            short length = 0;
+            std::memcpy(&length, var.sqldata, sizeof length);
+            row->append(QString::fromUtf8(var.sqldata + sizeof length, length));
+        } else {
+            row->append(QString::fromUtf8(var.sqldata, var.sqllen));
+        }
+    }
+    return true;
+}

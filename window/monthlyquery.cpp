@@ -1,0 +1,138 @@
+#include "monthlyquery.h"
+
+#include "clientdataset.h"
+#include "datamodules.h"
+#include "firebirdstatement.h"
+#include "sqlconnection.h"
+
+#include <QLocale>
+
+MonthlyQuery::MonthlyQuery(ClientDataSet *rowByRow, const QString &connectionPath, QObject *parent)
+    : QObject(parent)
+    , m_rowByRow(rowByRow)
+    , m_connectionPath(connectionPath)
+{
+}
+
+MonthlyQuery::~MonthlyQuery() = default;
+
+double MonthlyQuery::amountFromText(const QString &text)
+{
+    bool ok = false;
+    const double amount = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok ? amount : 0.0;
+}
+
+void MonthlyQuery::add(const MonthlyCategory &category, const QString &sum, Result *result) const
+{
+    const double amount = amountFromText(sum);
+    result->sums << sum;
+    result->amounts << amount;
+    result->points << ChartPoint{category.code + category.name, amount};
+}
+
+void MonthlyQuery::watch(SqlConnection *connection)
+{
+    if (m_watched == connection)
+        return;
+    dropStatements();
+    if (m_watched)
+        disconnect(m_watched, nullptr, this, nullptr);
+    m_watched = connection;
+    // Statements belong to the attachment they were prepared on.
+    connect(connection, &SqlConnection::closing, this, &MonthlyQuery::dropStatements);
+}
+
+void MonthlyQuery::dropStatements()
+{
+    m_statements.clear();
+    m_unusable.clear();
+}
+
+MonthlyQuery::Result MonthlyQuery::run(const QString &period, const QVector<MonthlyCategory> &categories)
+{
+    Result result;
+    if (categories.isEmpty())
+        return result;
+
+    SqlConnection *connection = DataModules::findComponent<SqlConnection>(m_connectionPath);
+    if (!connection) {
+        result.error = tr("Connection \"%1\" does not exist.").arg(m_connectionPath);
+        return result;
+    }
+    // The first Query opens the connection.
+    if (!connection->open()) {
+        result.error = connection->lastError();
+        return result;
+    }
+    watch(connection);
+
+    for (int first = 0; first < categories.size(); first += MonthlySum::MaxCodesPerStatement) {
+        const QVector<MonthlyCategory> chunk = categories.mid(first, MonthlySum::MaxCodesPerStatement);
+        switch (runStatement(connection, period, chunk, &result)) {
+        case Outcome::Done:
+            continue;
+        case Outcome::ConnectionLost:
+            return result;
+        case Outcome::Failed:
+            ++m_fallbacks;
+            runRowByRow(period, categories.mid(first), &result);
+            return result;
+        }
+    }
+    return result;
+}
+
+MonthlyQuery::Outcome MonthlyQuery::runStatement(SqlConnection *connection, const QString &period,
+                                                 const QVector<MonthlyCategory> &chunk, Result *result)
+{
+    const FirebirdClient *client = FirebirdClient::instance();
+    isc_db_handle attachment = 0;
+    if (!client || !FirebirdClient::attachmentOf(connection->database(), &attachment))
+        return Outcome::Failed;
+    if (m_unusable.count(chunk.size()))
+        return Outcome::Failed;
+    const MonthlySum::Form form = m_formForced ? m_forcedForm : MonthlySum::formFor(connection->serverVersion());
+
+    std::unique_ptr<FirebirdStatement> &statement = m_statements[chunk.size()];
+    if (!statement)
+        statement = std::make_unique<FirebirdStatement>(client, attachment, MonthlySum::sumsSql(form, chunk.size()));
+
+    QVector<QString> codes;
+    for (const MonthlyCategory &category : chunk)
+        codes << category.code;
+    QVector<QString> sums;
+    if (!statement->execute(MonthlySum::sumsParams(form, period, codes), &sums)) {
+        if (statement->connectionLost()) {
+            result->error = statement->lastError();
+            // Closed, so that the next Query connects afresh.
+            connection->close();
+            return Outcome::ConnectionLost;
+        }
+        if (!statement->isPrepared())
+            m_unusable.insert(chunk.size());
+        return Outcome::Failed;
+    }
+    for (int i = 0; i < chunk.size(); ++i)
+        add(chunk.at(i), sums.value(i), result);
+    return Outcome::Done;
+}
+
+bool MonthlyQuery::runRowByRow(const QString &period, const QVector<MonthlyCategory> &rows, Result *result)
+{
+    const SqlConnection *connection = m_watched;
+    const bool block = m_formForced ? m_forcedForm == MonthlySum::Form::ExecuteBlock
+                                    : !connection || connection->serverVersion().isEmpty()
+            || MonthlySum::formFor(connection->serverVersion()) == MonthlySum::Form::ExecuteBlock;
+    for (const MonthlyCategory &category : rows) {
+        m_rowByRow->close();
+        m_rowByRow->setCommandText(QLatin1String(block ? MonthlySum::Sql : MonthlySum::PrefilteredSql));
+        m_rowByRow->setParams(MonthlySum::params(period, category.code));
+        if (!m_rowByRow->open()) {
+            result->error = m_rowByRow->lastError();
+            return false;
+        }
+        add(category, m_rowByRow->fieldText(0), result);
+    }
+    return true;
+}
