@@ -97,6 +97,7 @@ private slots:
     void layout();
     void inputBoxes();
     void categoryTable();
+    void categoryTableRefusalIsShown();
     void chartsBeforeQuery();
 
     void periodText_data();
@@ -269,6 +270,27 @@ void TestFormVelmora::chartsBeforeQuery()
     QCOMPARE(m_form->Chart2->rubberBand(), QChartView::NoRubberBand);
     QVERIFY(barPoints(*m_form).isEmpty());
     QVERIFY(piePoints(*m_form).isEmpty());
+}
+
+void TestFormVelmora::categoryTableRefusalIsShown()
+{
+    // A category table whose first NAME field holds two bytes cannot take
+    // the first name: the creation handler shows the table's own message,
+    // once, and ends there, with the part of the table it built.
+    MemoryTable narrow;
+    narrow.addFieldDef(QStringLiteral("NAME"), MemoryTable::FieldType::String, 2);
+    MemoryTable *own = m_form->CDS_TMP;
+    m_form->CDS_TMP = &narrow;
+    MessageBoxCatcher boxes;
+    m_form->FormCreate();
+    m_form->CDS_TMP = own;
+    QCOMPARE(boxes.texts().size(), 1);
+    QVERIFY2(boxes.texts().first().contains(QStringLiteral("at most 2 bytes")), qPrintable(boxes.texts().first()));
+    QCOMPARE(narrow.rowCount(), 1);
+    QCOMPARE(narrow.fieldText(QStringLiteral("ID")), QStringLiteral("4"));
+    // The window is still there and its own table untouched.
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(own->rowCount(), 5);
 }
 
 void TestFormVelmora::periodText_data()

@@ -1,13 +1,17 @@
+#include "firebirdstatement.h"
 #include "monthlysum.h"
 #include "testledger.h"
+
+#include <memory>
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
-// The indexed form of the monthly sum must give exactly what the plain
-// comparison gives, over dates and codes chosen to trip a prefix filter.
+// The indexed forms of the monthly sum, one class at a time and all
+// classes in one statement, must give exactly what the plain comparison
+// gives, over dates and codes chosen to trip a prefix filter.
 class TestMonthlySum : public QObject
 {
     Q_OBJECT
@@ -15,6 +19,8 @@ private slots:
     void sameSumsAsPlainForm_data();
     void sameSumsAsPlainForm();
     void usesTheDateIndex();
+    void formForServer_data();
+    void formForServer();
 
 private:
     static QString sum(QSqlDatabase db, const char *sql, const QVector<QVariant> &params, QString *error);
@@ -82,11 +88,29 @@ void TestMonthlySum::sameSumsAsPlainForm()
     db.setUserName(QStringLiteral("SYSDBA"));
     QVERIFY2(db.open(), qPrintable(db.lastError().text()));
 
+    // Both forms of the statement that sums all classes at once, on the
+    // same attachment, through the client API.
+    isc_db_handle attachment = 0;
+    QVERIFY(FirebirdClient::instance());
+    QVERIFY(FirebirdClient::attachmentOf(db, &attachment));
+    const QVector<QString> classes = {"4", "5", "6", "7", "8", " "};
+    std::unique_ptr<FirebirdStatement> allAtOnce[] = {
+        std::make_unique<FirebirdStatement>(FirebirdClient::instance(), attachment,
+                                            MonthlySum::sumsSql(MonthlySum::Form::ExecuteBlock, classes.size())),
+        std::make_unique<FirebirdStatement>(FirebirdClient::instance(), attachment,
+                                            MonthlySum::sumsSql(MonthlySum::Form::Select, classes.size()))};
+    const MonthlySum::Form forms[] = {MonthlySum::Form::ExecuteBlock, MonthlySum::Form::Select};
+
     const QStringList periods = {"2024/03", "2024/3", "2024/3 ", "2024/ 3", "2024/3/", "2024/", "2024/0",
                                  "/", "24/03", "2024/  ", "2024/1", "2024/12", "2023/03"};
     int nonEmpty = 0;
     for (const QString &period : periods) {
-        for (const QString &code : QStringList{"4", "5", "6", "7", "8", " "}) {
+        QVector<QString> sums[2];
+        for (int form = 0; form < 2; ++form)
+            QVERIFY2(allAtOnce[form]->execute(MonthlySum::sumsParams(forms[form], period, classes), &sums[form]),
+                     qPrintable(allAtOnce[form]->lastError()));
+        for (int i = 0; i < classes.size(); ++i) {
+            const QString &code = classes.at(i);
             QString error;
             const QString plain = sum(db, MonthlySum::PlainSql, MonthlySum::plainParams(period, code), &error);
             QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -95,9 +119,18 @@ void TestMonthlySum::sameSumsAsPlainForm()
             QVERIFY2(plain == indexedSum,
                      qPrintable(QStringLiteral("period '%1' code '%2': plain %3, indexed %4")
                                     .arg(period, code, plain, indexedSum)));
+            for (int form = 0; form < 2; ++form) {
+                const QString text = sums[form].value(i);
+                const QString combined = text.isNull() ? QStringLiteral("NULL") : QString::number(text.toDouble(), 'g', 17);
+                QVERIFY2(plain == combined,
+                         qPrintable(QStringLiteral("period '%1' code '%2': plain %3, all classes at once (%4) %5")
+                                        .arg(period, code, plain, form == 0 ? "block" : "select", combined)));
+            }
             nonEmpty += plain != QLatin1String("NULL");
         }
     }
+    for (auto &statement : allAtOnce)
+        statement.reset();
     // The cases are not all empty months.
     QVERIFY(nonEmpty > 10);
     db.close();
@@ -127,6 +160,32 @@ void TestMonthlySum::usesTheDateIndex()
     QVERIFY2(ledger.run(QStringLiteral("SET PLANONLY ON;\nSET TERM ^;\n") + sql + QStringLiteral("^\nSET TERM ;^\n")),
              qPrintable(ledger.lastOutput()));
     QVERIFY2(ledger.lastOutput().contains(QStringLiteral("INDEX (ACC_MAST_DATE)")), qPrintable(ledger.lastOutput()));
+}
+
+void TestMonthlySum::formForServer_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("executeBlock");
+    QTest::newRow("InterBase 6.5") << "WI-V6.5.0.28" << false;
+    QTest::newRow("InterBase 6.5, named") << "WI-V6.5.0.28 InterBase" << false;
+    QTest::newRow("InterBase XE") << "WI-V10.0.5.595" << false;
+    QTest::newRow("InterBase 2020") << "WI-V14.0.0.137 InterBase 2020" << false;
+    QTest::newRow("Firebird 1.0") << "WI-V1.0.3.972 Firebird 1.0" << false;
+    QTest::newRow("Firebird 1.5") << "LI-V1.5.6.5026 Firebird 1.5" << false;
+    QTest::newRow("Firebird 2.0") << "WI-V2.0.7.13318 Firebird 2.0" << false;
+    QTest::newRow("Firebird 2.1") << "LI-V2.1.7.18553 Firebird 2.1" << false;
+    QTest::newRow("Firebird 2.5") << "WI-V2.5.9.27139 Firebird 2.5" << true;
+    QTest::newRow("Firebird 3.0") << "LI-V3.0.11.33703 Firebird 3.0" << true;
+    QTest::newRow("Firebird 4.0") << "WI-V4.0.4.3010 Firebird 4.0" << true;
+    QTest::newRow("Firebird 10.0") << "LI-V10.0.0.1 Firebird 10.0" << true;
+    QTest::newRow("nothing said") << "" << false;
+}
+
+void TestMonthlySum::formForServer()
+{
+    QFETCH(QString, version);
+    QFETCH(bool, executeBlock);
+    QCOMPARE(MonthlySum::formFor(version) == MonthlySum::Form::ExecuteBlock, executeBlock);
 }
 
 QTEST_GUILESS_MAIN(TestMonthlySum)

@@ -1,9 +1,11 @@
 #include "chartactions.h"
+#include "chartpointsmodel.h"
 #include "gridclipboard.h"
 #include "ledgerwindow.h"
 #include "memorytable.h"
 #include "modalrunner.h"
 #include "reportprinter.h"
+#include "sqlconnection.h"
 #include "windowactions.h"
 #include "zebdbgrid.h"
 
@@ -91,6 +93,7 @@ private slots:
     void contextMenusShowTheirKeys_data();
     void contextMenusShowTheirKeys();
     void printPreviewsOnePage();
+    void printHeadingKeepsTheLastGoodPeriod();
     void printedPageHoldsTableAndCharts();
 
 private:
@@ -274,6 +277,31 @@ void TestWindowActions::contextMenusShowTheirKeys()
         QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("1234567.89")));
     else
         QCOMPARE(QApplication::clipboard()->image().size(), area->size() * area->devicePixelRatioF());
+}
+
+void TestWindowActions::printHeadingKeepsTheLastGoodPeriod()
+{
+    TFormVelmora *form = m_window->form.get();
+    auto actions = form->findChild<WindowActions *>();
+    QVERIFY(actions);
+    m_window->query(QStringLiteral("2024"), QStringLiteral("03"));
+    QCOMPARE(form->lastQueryPeriod(), QStringLiteral("2024/03"));
+
+    // The next Query cannot connect: what was shown last stays the heading.
+    m_window->module->SQLConnection1->close();
+    m_window->ledger.writeConfig(m_window->ledger.folder() + QStringLiteral("/missing.fdb"));
+    MessageBoxCatcher boxes;
+    m_window->query(QStringLiteral("2024"), QStringLiteral("04"));
+    QCOMPARE(boxes.texts().size(), 1);
+    QCOMPARE(form->lastQueryPeriod(), QStringLiteral("2024/03"));
+    QCOMPARE(actions->reportSubtitle(), QStringLiteral("查詢期間 2024/03"));
+    QCOMPARE(form->chartPoints()->count(), 0);
+
+    m_window->ledger.writeConfig();
+    boxes.clear();
+    m_window->query(QStringLiteral("2024"), QStringLiteral("04"));
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(actions->reportSubtitle(), QStringLiteral("查詢期間 2024/04"));
 }
 
 void TestWindowActions::printPreviewsOnePage()
