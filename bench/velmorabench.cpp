@@ -1,11 +1,14 @@
 // Speed and memory figures of the window's Query and of ShowDlg, on the
 // ledger that the configuration entry Quandor names.
 //
-//   velmora-bench query [--runs R] [--plain yes|no] [--last YYYY/MM] [--tag TEXT]
-//     The window's Query (five classes, points added) against the same five
-//     sums in the plain SUBSTRING form, through the same connection, for the
-//     months LAST, LAST-1, ... (one month per run, both forms; --plain no
-//     leaves the plain form out).
+//   velmora-bench query [--runs R] [--plain yes|no] [--last YYYY/MM] [--delay MS] [--tag TEXT]
+//     The window's Query unit (MonthlyQuery: five classes, one statement)
+//     against the five statements of the row-by-row loop (one EXECUTE
+//     BLOCK per class) and the same five sums in the plain SUBSTRING form,
+//     through the same connection, for the months LAST, LAST-1, ... (one
+//     month per run, every form; --plain no leaves the plain form out).
+//     --delay MS puts a relay in front of the server that holds every
+//     message back MS milliseconds each way and counts round trips.
 //   velmora-bench dialog [--cycles C] [--queries Q] [--last YYYY/MM] [--tag TEXT]
 //     C calls of ShowDlg in one process, each shown, queried Q times (2) and closed:
 //     time from the call to the painted window, resident memory after the
@@ -15,28 +18,32 @@
 // "SUMMARY" repeats the main ones for scripts.
 #include "figures.h"
 
-#include "chartpointsmodel.h"
 #include "clientdataset.h"
+#include "datasetprovider.h"
 #include "dbxconfig.h"
 #include "frmvelmora.h"
 #include "frndatamod.h"
-#include "memorytable.h"
 #include "monthlyquery.h"
 #include "monthlysum.h"
+#include "profilefile.h"
+#include "roundtripproxy.h"
 #include "showdlg.h"
 #include "sqlconnection.h"
+#include "sqldataset.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -48,6 +55,7 @@ struct Options
     int queriesPerDialog = 2;
     bool plain = true;
     int lastMonth = 2025 * 12 + 11; // months since year 0
+    int delayMs = -1;               // no relay
     QString tag;
 };
 
@@ -85,6 +93,8 @@ Options parse(int argc, char **argv)
             options.queriesPerDialog = value.toInt();
         else if (key == QLatin1String("--plain") && (value == QLatin1String("yes") || value == QLatin1String("no")))
             options.plain = value == QLatin1String("yes");
+        else if (key == QLatin1String("--delay"))
+            options.delayMs = value.toInt();
         else if (key == QLatin1String("--tag"))
             options.tag = value;
         else if (key == QLatin1String("--last") && value.size() == 7 && value.at(4) == QLatin1Char('/'))
@@ -123,14 +133,6 @@ void watchForMessageBoxes()
     timer->start(50);
 }
 
-QVector<double> amounts(const MemoryTable *table)
-{
-    QVector<double> values;
-    for (int row = 0; row < table->rowCount(); ++row)
-        values << table->data(table->index(row, 2), Qt::EditRole).toDouble();
-    return values;
-}
-
 // Amounts to the cent: the two statements hand their sums over in different
 // forms, whose conversions to double may differ in the last bit.
 QVector<qint64> cents(const QVector<double> &values)
@@ -149,28 +151,24 @@ QString amountsText(const QVector<double> &values)
     return parts.join(QLatin1Char(' '));
 }
 
-// The window's Query with the plain form of the monthly sum: the same steps
-// as TFormVelmora::bsSkinButton1Click, only the statement differs.
-void plainQuery(TFormVelmora &form)
+const QVector<MonthlyCategory> Categories = {{"4", "營業收入"}, {"5", "營業成本"}, {"6", "營業費用"},
+                                             {"7", "營業外收益"}, {"8", "營業外費用"}};
+
+// One sum per class through the client data set, as the row-by-row loop
+// asks them: `sql` with the values `params` makes of the period and code.
+QVector<double> rowByRow(ClientDataSet *client, const char *sql,
+                         QVector<QVariant> (*params)(const QString &, const QString &), const QString &period)
 {
-    form.chartPoints()->clear();
-    MemoryTable *table = form.CDS_TMP;
-    table->first();
-    while (!table->eof()) {
-        const QString period = TFormVelmora::periodText(form.bsSkinEdit1->text(), form.bsSkinEdit2->text());
-        form.ClientDataSet1->close();
-        form.ClientDataSet1->setCommandText(QLatin1String(MonthlySum::PlainSql));
-        form.ClientDataSet1->setParams(MonthlySum::plainParams(period, table->fieldText(0)));
-        if (!form.ClientDataSet1->open())
-            fail(QStringLiteral("plain query failed: %1").arg(form.ClientDataSet1->lastError()));
-        table->edit();
-        table->setFieldValue(QStringLiteral("ramt"), MonthlyQuery::amountFromText(form.ClientDataSet1->fieldText(0)));
-        table->post();
-        const double value = table->fieldValue(2).toDouble();
-        const QString label = table->fieldText(0) + table->fieldText(1);
-        form.chartPoints()->append({label, value});
-        table->next();
+    QVector<double> amounts;
+    for (const MonthlyCategory &category : Categories) {
+        client->close();
+        client->setCommandText(QLatin1String(sql));
+        client->setParams(params(period, category.code));
+        if (!client->open())
+            fail(QStringLiteral("row-by-row statement failed: %1").arg(client->lastError()));
+        amounts << MonthlyQuery::amountFromText(client->fieldText(0));
     }
+    return amounts;
 }
 
 // Rows the connection's attachment has read so far, by index and in table
@@ -206,115 +204,177 @@ qint64 scalar(SqlConnection *connection, const QString &sql, const QVariant &par
 
 double milliseconds(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e6; }
 
+// The connection's entry with its server address replaced by the relay's.
+SqlConnection::Params throughRelay(int relayPort, int *serverPort)
+{
+    ProfileFile file;
+    if (!file.load(DbxConfig::locate(QLatin1String(DbxConfig::ConnectionsFile))) || !file.hasSection(QStringLiteral("Quandor")))
+        fail(QStringLiteral("no entry Quandor to put the relay in front of"));
+    SqlConnection::Params params;
+    for (const auto &entry : file.section(QStringLiteral("Quandor"))) {
+        QString value = entry.second;
+        if (entry.first.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0) {
+            static const QRegularExpression address(QStringLiteral("^127\\.0\\.0\\.1/(\\d+):(.+)$"));
+            const QRegularExpressionMatch match = address.match(value.trimmed());
+            if (!match.hasMatch())
+                fail(QStringLiteral("--delay needs a Database on 127.0.0.1/PORT:PATH, not %1").arg(value));
+            *serverPort = match.captured(1).toInt();
+            value = QStringLiteral("127.0.0.1/%1:%2").arg(relayPort).arg(match.captured(2));
+        }
+        params.append({entry.first, value});
+    }
+    return params;
+}
+
 int runQueries(const Options &options)
 {
     int argc = 1;
     char name[] = "velmora-bench";
     char *argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
 
-    TFormVelmora form;
+    // The Query's parts as the window has them, without the window.
     DataModPub = new TDataModPub;
     SqlConnection *connection = DataModPub->SQLConnection1;
-    form.show();
-    QCoreApplication::processEvents();
+    SqlDataSet dataSet;
+    dataSet.setSqlConnection(QStringLiteral("DataModPub.SQLConnection1"));
+    DataSetProvider provider;
+    provider.setDataSet(&dataSet);
+    provider.setAllowCommandText(true);
+    ClientDataSet client;
+    client.setProvider(&provider);
+    MonthlyQuery query(&client, dataSet.sqlConnection());
 
-    auto setMonth = [&form, &options](int run) {
+    std::unique_ptr<RoundTripProxy> relay;
+    if (options.delayMs >= 0) {
+        // The relay needs the server's port, which the entry names.
+        int serverPort = 0;
+        throughRelay(0, &serverPort);
+        relay = std::make_unique<RoundTripProxy>(serverPort, options.delayMs);
+        if (!relay->start())
+            fail(QStringLiteral("cannot start the relay"));
+        connection->setParams(throughRelay(relay->port(), &serverPort));
+        connection->setLoadParamsOnConnect(false);
+    }
+    auto trips = [&relay] { return relay ? relay->roundTrips() : -1; };
+    auto resetTrips = [&relay] {
+        if (relay)
+            relay->resetRoundTrips();
+    };
+
+    auto period = [&options](int run) {
         const int month = options.lastMonth - run;
-        form.bsSkinEdit1->setText(year(month));
-        form.bsSkinEdit2->setText(monthText(month));
+        return year(month) + QLatin1Char('/') + monthText(month);
+    };
+    auto runQuery = [&query](const QString &month) {
+        const MonthlyQuery::Result result = query.run(month, Categories);
+        if (!result.succeeded())
+            fail(QStringLiteral("the Query failed: %1").arg(result.error));
+        return result.amounts;
     };
 
     // The first Query opens the connection.
-    setMonth(0);
     QElapsedTimer timer;
+    resetTrips();
     timer.start();
-    form.bsSkinButton1Click();
+    runQuery(period(0));
     const double first = milliseconds(timer);
+    const int firstTrips = trips();
     if (!connection->isConnected())
         fail(QStringLiteral("the first Query left the connection closed"));
+    resetTrips();
     timer.start();
-    form.bsSkinButton1Click();
+    runQuery(period(0));
     const double second = milliseconds(timer);
-    QCoreApplication::processEvents();
+    const int queryTrips = trips();
+    resetTrips();
+    rowByRow(&client, MonthlySum::Sql, MonthlySum::params, period(0));
+    const int fiveTrips = trips();
 
     // What each form reads, counted by the engine; this also warms the
-    // plain form up.
+    // other forms up.
     const Reads before = readsSoFar(connection);
-    form.bsSkinButton1Click();
-    const Reads afterFull = readsSoFar(connection);
+    runQuery(period(0));
+    const Reads afterQuery = readsSoFar(connection);
+    rowByRow(&client, MonthlySum::Sql, MonthlySum::params, period(0));
+    const Reads afterFive = readsSoFar(connection);
     if (options.plain)
-        plainQuery(form);
+        rowByRow(&client, MonthlySum::PlainSql, MonthlySum::plainParams, period(0));
     const Reads afterPlain = readsSoFar(connection);
 
-    // One month per run, both forms; which goes first alternates.
+    // One month per run, every form; the order turns round each run.
     Figures full;
+    Figures five;
     Figures plain;
     Figures ratio;
     QStringList checked;
+    const int forms = options.plain ? 3 : 2;
     for (int run = 0; run < options.runs; ++run) {
-        setMonth(run);
-        double fullMs = 0;
-        double plainMs = 0;
-        QVector<double> fullAmounts;
-        QVector<double> plainAmounts;
-        for (int turn = 0; turn < (options.plain ? 2 : 1); ++turn) {
-            const bool fullTurn = !options.plain || (turn == 0) == (run % 2 == 0);
+        const QString month = period(run);
+        double ms[3] = {};
+        QVector<double> amounts[3];
+        for (int turn = 0; turn < forms; ++turn) {
+            const int form = (turn + run) % forms;
             timer.start();
-            if (fullTurn)
-                form.bsSkinButton1Click();
+            if (form == 0)
+                amounts[form] = runQuery(month);
+            else if (form == 1)
+                amounts[form] = rowByRow(&client, MonthlySum::Sql, MonthlySum::params, month);
             else
-                plainQuery(form);
-            const double ms = milliseconds(timer);
-            (fullTurn ? fullMs : plainMs) = ms;
-            (fullTurn ? fullAmounts : plainAmounts) = amounts(form.CDS_TMP);
-            // Let the window paint the result, as it would for the user.
-            QCoreApplication::processEvents();
+                amounts[form] = rowByRow(&client, MonthlySum::PlainSql, MonthlySum::plainParams, month);
+            ms[form] = milliseconds(timer);
         }
-        if (options.plain && cents(fullAmounts) != cents(plainAmounts))
-            fail(QStringLiteral("%1/%2: the Query gave %3, the plain form %4")
-                     .arg(form.bsSkinEdit1->text(), form.bsSkinEdit2->text(), amountsText(fullAmounts),
-                          amountsText(plainAmounts)));
+        for (int form = 1; form < forms; ++form) {
+            if (cents(amounts[0]) != cents(amounts[form]))
+                fail(QStringLiteral("%1: the Query gave %2, the %3 %4")
+                         .arg(month, amountsText(amounts[0]), form == 1 ? "five statements" : "plain form",
+                              amountsText(amounts[form])));
+        }
         if (run == 0)
-            checked << amountsText(fullAmounts);
-        full.add(fullMs);
-        if (options.plain) {
-            plain.add(plainMs);
-            ratio.add(plainMs / fullMs);
-        }
+            checked << amountsText(amounts[0]);
+        full.add(ms[0]);
+        five.add(ms[1]);
+        ratio.add(ms[0] / ms[1]);
+        if (options.plain)
+            plain.add(ms[2]);
     }
     const int opens = connection->openCount();
-    const int queries = options.plain ? 4 + 2 * options.runs : 3 + options.runs;
 
     const qint64 tableRows = scalar(connection, QStringLiteral("SELECT COUNT(*) FROM ACC_MAST"));
     const qint64 monthRows = scalar(connection, QStringLiteral("SELECT COUNT(*) FROM ACC_MAST WHERE ACC_DATE STARTING WITH ?"),
-                                    QStringLiteral("%1/%2").arg(year(options.lastMonth), monthText(options.lastMonth)));
+                                    period(0));
     const qint64 indexes = scalar(connection, QStringLiteral(
         "SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS s JOIN RDB$INDICES i ON i.RDB$INDEX_NAME = s.RDB$INDEX_NAME"
         " WHERE i.RDB$RELATION_NAME = 'ACC_MAST' AND s.RDB$FIELD_NAME = 'ACC_DATE'"
         " AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0"));
 
     std::printf("Query  %s\n", qPrintable(options.tag));
-    std::printf("  database      %s (config %s)\n", qPrintable(connection->param(QStringLiteral("Database"))),
-                qPrintable(DbxConfig::locate(QLatin1String(DbxConfig::ConnectionsFile))));
-    std::printf("  ledger        %lld rows, %lld in %s/%s, index on ACC_DATE: %s\n", tableRows, monthRows,
-                qPrintable(year(options.lastMonth)), qPrintable(monthText(options.lastMonth)), indexes ? "yes" : "no");
+    std::printf("  database      %s (%s)\n", qPrintable(connection->param(QStringLiteral("Database"))),
+                qPrintable(connection->serverVersion()));
+    if (relay)
+        std::printf("  relay         %d ms each way\n", options.delayMs);
+    std::printf("  ledger        %lld rows, %lld in %s, index on ACC_DATE: %s\n", tableRows, monthRows,
+                qPrintable(period(0)), indexes ? "yes" : "no");
     std::printf("  first Query   %.1f ms (opens the connection); second %.1f ms\n", first, second);
-    std::printf("  full Query    %s ms\n", qPrintable(full.text(1)));
-    if (options.plain) {
+    if (relay)
+        std::printf("  round trips   first Query %d (connection included), Query %d, five statements %d\n",
+                    firstTrips, queryTrips, fiveTrips);
+    std::printf("  Query         %s ms\n", qPrintable(full.text(1)));
+    std::printf("  5 statements  %s ms\n", qPrintable(five.text(1)));
+    std::printf("  Query / 5     %s\n", qPrintable(ratio.text(2)));
+    if (options.plain)
         std::printf("  plain form    %s ms\n", qPrintable(plain.text(1)));
-        std::printf("  plain / full  %s\n", qPrintable(ratio.text(1)));
-    }
-    std::printf("  rows read     full: %lld by index, %lld in table order; plain: %lld by index, %lld in table order\n",
-                afterFull.indexed - before.indexed, afterFull.sequential - before.sequential,
-                afterPlain.indexed - afterFull.indexed, afterPlain.sequential - afterFull.sequential);
-    std::printf("  connection    opened %d time(s) for %d Queries\n", opens, queries);
-    std::printf("  amounts       %s/%s: %s%s\n", qPrintable(year(options.lastMonth)),
-                qPrintable(monthText(options.lastMonth)), qPrintable(checked.value(0)),
-                options.plain ? " (both forms agree in every run)" : "");
-    std::printf("SUMMARY query|%s|%lld|%lld|%s|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.1f|%d\n", qPrintable(options.tag),
-                tableRows, monthRows, indexes ? "yes" : "no", full.median(), full.min(), full.max(), plain.median(),
-                plain.min(), plain.max(), ratio.median(), opens);
+    std::printf("  rows read     Query: %lld by index, %lld in table order; five statements: %lld, %lld; plain: %lld, %lld\n",
+                afterQuery.indexed - before.indexed, afterQuery.sequential - before.sequential,
+                afterFive.indexed - afterQuery.indexed, afterFive.sequential - afterQuery.sequential,
+                afterPlain.indexed - afterFive.indexed, afterPlain.sequential - afterFive.sequential);
+    std::printf("  connection    opened %d time(s); Query fell back row by row %d time(s)\n", opens, query.fallbacks());
+    std::printf("  amounts       %s: %s (%s agree in every run, to the cent)\n", qPrintable(period(0)),
+                qPrintable(checked.value(0)), options.plain ? "all three forms" : "Query and five statements");
+    std::printf("SUMMARY query|%s|%lld|%lld|%s|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.3f|%.2f|%d|%d|%d|%d|%d\n",
+                qPrintable(options.tag), tableRows, monthRows, indexes ? "yes" : "no", full.median(), full.min(),
+                full.max(), five.median(), five.min(), five.max(), ratio.median(), plain.median(), opens,
+                options.delayMs, firstTrips, queryTrips, fiveTrips);
     std::fflush(stdout);
 
     delete DataModPub;

@@ -65,8 +65,6 @@ bool FirebirdStatement::fail(const ISC_STATUS *status, const QString &context)
 {
     m_lastError = m_client->errorText(status) + QLatin1Char(' ') + context;
     m_connectionLost = FirebirdClient::connectionLost(status);
-    m_textNotComparable = FirebirdClient::hasError(status, isc_transliteration_failed)
-        || FirebirdClient::hasError(status, isc_string_truncation);
     return false;
 }
 
@@ -120,7 +118,6 @@ bool FirebirdStatement::execute(const QVector<QString> &params, QVector<QString>
     row->clear();
     m_lastError.clear();
     m_connectionLost = false;
-    m_textNotComparable = false;
 
     ISC_STATUS_ARRAY status = {};
     isc_tr_handle transaction = 0;

@@ -26,9 +26,6 @@ public:
     bool isPrepared() const { return m_prepared; }
     QString lastError() const { return m_lastError; }
     bool connectionLost() const { return m_connectionLost; }
-    // Whether the last failure was a text that the column's character set
-    // cannot hold or that is longer than the column.
-    bool textNotComparable() const { return m_textNotComparable; }
 
 private:
     struct Sqlda;
@@ -44,5 +41,4 @@ private:
     std::unique_ptr<Sqlda> m_output;
     QString m_lastError;
     bool m_connectionLost = false;
-    bool m_textNotComparable = false;
 };

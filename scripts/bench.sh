@@ -69,15 +69,16 @@ for n in "${sizes[@]}"; do
   names+=("years-$n-indexed" "years-$n-none" "month-$n-indexed")
 done
 
-# query WHERE NAME DATABASE [PASSWORD]
+# query WHERE NAME DATABASE [PASSWORD [VELMORA-BENCH-OPTIONS...]]
 query() {
   local where=$1 name=$2 database=$3 password=${4:-} rows plain=yes
+  shift 4 || shift $#
   rows=${name#*-}
   rows=${rows%%-*}
-  # The month ledgers are there for the full Query's growth only.
+  # The month ledgers are there for the Query's growth only.
   [[ $name == month-* ]] && plain=no
   bash "$here/scripts/write-config.sh" "$XDG_CONFIG_HOME/Velmora" "$database" sysdba "$password"
-  "$bench" query --runs "$(runs_for "$rows")" --plain "$plain" --tag "$where $name" 2>/dev/null | tee -a "$report"
+  "$bench" query --runs "$(runs_for "$rows")" --plain "$plain" --tag "$where $name" "$@" 2>/dev/null | tee -a "$report"
 }
 
 dialogs() {
@@ -109,17 +110,26 @@ if [ "${BENCH_SERVER:-yes}" = yes ]; then
     query server "$name" "127.0.0.1/$port:$data/ledgers/$name.fdb" "$password"
   done
   dialogs server "127.0.0.1/$port:$data/ledgers/$dialog_ledger.fdb" "$password"
+  # A slow link: a relay that holds every message back 20 or 50 ms each way.
+  for delay in 20 50; do
+    BENCH_RUNS=${BENCH_RUNS:-5} query "server +${delay}ms" "$dialog_ledger" \
+      "127.0.0.1/$port:$data/ledgers/$dialog_ledger.fdb" "$password" --delay "$delay" --plain no
+  done
 fi
 
 # One table of the main figures.
 {
   echo
-  echo "| where, ledger | rows | rows in month | full Query ms | plain form ms | plain/full | opens |"
-  echo "|---|---|---|---|---|---|---|"
-  awk -F'|' '/^SUMMARY query/ {
-      plain = ($9 > 0) ? sprintf("%.1f [%.1f..%.1f]", $9, $10, $11) : "-"
-      ratio = ($9 > 0) ? sprintf("%.1f", $12) : "-"
-      printf "| %s | %d | %d | %.1f [%.1f..%.1f] | %s | %s | %d |\n", $2, $3, $4, $6, $7, $8, plain, ratio, $13 }' "$report"
+  echo "| where, ledger | rows | rows in month | Query ms | five statements ms | Query/five | plain form ms | opens |"
+  echo "|---|---|---|---|---|---|---|---|"
+  awk -F'|' '/^SUMMARY query/ && $15 < 0 {
+      plain = ($13 > 0) ? sprintf("%.1f", $13) : "-"
+      printf "| %s | %d | %d | %.1f [%.1f..%.1f] | %.1f [%.1f..%.1f] | %.2f | %s | %d |\n", $2, $3, $4, $6, $7, $8, $9, $10, $11, $12, plain, $14 }' "$report"
+  echo
+  echo "| slow link, ledger | round trips: first Query (with connection) | Query | five statements | Query ms | five statements ms |"
+  echo "|---|---|---|---|---|---|"
+  awk -F'|' '/^SUMMARY query/ && $15 >= 0 {
+      printf "| %s | %d | %d | %d | %.1f [%.1f..%.1f] | %.1f [%.1f..%.1f] |\n", $2, $16, $17, $18, $6, $7, $8, $9, $10, $11 }' "$report"
   echo
   echo "| ShowDlg | first call ms | later calls ms | MB after 1 | MB after 50 | growth MB |"
   echo "|---|---|---|---|---|---|"
