@@ -47,7 +47,8 @@ QString sumsSql(Form form, int codes)
     QStringList sums;
     if (form == Form::Select) {
         for (int i = 0; i < codes; ++i)
-            sums << QStringLiteral("CAST(SUM(CASE WHEN SUBSTRING(ACC_NO FROM 1 FOR 1) = ? THEN R_AMOUNT END) AS VARCHAR(64))");
+            sums << QStringLiteral("CAST(SUM(CASE WHEN ACC_NO STARTING WITH ? AND SUBSTRING(ACC_NO FROM 1 FOR 1) = ?"
+                                   " THEN R_AMOUNT END) AS VARCHAR(64))");
         return QStringLiteral("SELECT %1 FROM ACC_MAST WHERE ACC_DATE STARTING WITH ? AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = ?")
             .arg(sums.join(QStringLiteral(", ")));
     }
@@ -55,18 +56,24 @@ QString sumsSql(Form form, int codes)
     // As in Sql: a code or a period that the column's character set
     // cannot hold matches nothing, any other error ends the statement. A
     // code that cannot be compared becomes NULL, which matches no row.
+    // Each code, like the period, has a STARTING WITH filter of its own
+    // before the exact comparison: it turns most rows away for much less
+    // than the comparison costs, and drops none that it accepts.
     QStringList inputs{QStringLiteral("PREFIX VARCHAR(64) CHARACTER SET UTF8 = ?"),
                        QStringLiteral("PERIOD VARCHAR(64) CHARACTER SET UTF8 = ?")};
     QStringList outputs;
     QStringList targets;
     QString checks;
     for (int i = 1; i <= codes; ++i) {
-        inputs << QStringLiteral("CODE%1 VARCHAR(64) CHARACTER SET UTF8 = ?").arg(i);
+        inputs << QStringLiteral("CODE_PREFIX%1 VARCHAR(64) CHARACTER SET UTF8 = ?").arg(i)
+               << QStringLiteral("CODE%1 VARCHAR(64) CHARACTER SET UTF8 = ?").arg(i);
         outputs << QStringLiteral("AMOUNT%1 VARCHAR(64)").arg(i);
         targets << QStringLiteral(":AMOUNT%1").arg(i);
-        sums << QStringLiteral("SUM(CASE WHEN SUBSTRING(ACC_NO FROM 1 FOR 1) = :CODE%1 THEN R_AMOUNT END)").arg(i);
-        checks += QStringLiteral("  BEGIN CODE_VALUE = CODE%1;"
-                                 " WHEN GDSCODE arith_except, GDSCODE convert_error DO CODE%1 = NULL; END\n")
+        sums << QStringLiteral("SUM(CASE WHEN ACC_NO STARTING WITH :CODE_PREFIX%1"
+                               " AND SUBSTRING(ACC_NO FROM 1 FOR 1) = :CODE%1 THEN R_AMOUNT END)")
+                    .arg(i);
+        checks += QStringLiteral("  BEGIN CODE_VALUE = CODE%1; WHEN GDSCODE arith_except, GDSCODE convert_error DO"
+                                 " BEGIN CODE%1 = NULL; CODE_PREFIX%1 = NULL; END END\n")
                       .arg(i);
     }
     return QStringLiteral("EXECUTE BLOCK (%1)\n"
@@ -90,9 +97,11 @@ QString sumsSql(Form form, int codes)
 
 QVector<QString> sumsParams(Form form, const QString &period, const QVector<QString> &codes)
 {
-    if (form == Form::Select)
-        return codes + QVector<QString>{prefixOf(period), period};
-    return QVector<QString>{prefixOf(period), period} + codes;
+    QVector<QString> classes;
+    for (const QString &code : codes)
+        classes << (code.isNull() ? QString() : prefixOf(code)) << code;
+    const QVector<QString> month{prefixOf(period), period};
+    return form == Form::Select ? classes + month : month + classes;
 }
 
 } // namespace MonthlySum
