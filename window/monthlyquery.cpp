@@ -118,15 +118,24 @@ MonthlyQuery::Outcome MonthlyQuery::runStatement(SqlConnection *connection, cons
     return Outcome::Done;
 }
 
+const char *MonthlyQuery::rowByRowSql() const
+{
+    if (m_formForced)
+        return m_forcedForm == MonthlySum::Form::ExecuteBlock ? MonthlySum::Sql : MonthlySum::PrefilteredSql;
+    // A version nobody could ask for (the client library out of reach)
+    // keeps the statement the loop has always used.
+    const QString version = m_watched ? m_watched->serverVersion() : QString();
+    if (version.isEmpty() || MonthlySum::formFor(version) == MonthlySum::Form::ExecuteBlock)
+        return MonthlySum::Sql;
+    return MonthlySum::PrefilteredSql;
+}
+
 bool MonthlyQuery::runRowByRow(const QString &period, const QVector<MonthlyCategory> &rows, Result *result)
 {
-    const SqlConnection *connection = m_watched;
-    const bool block = m_formForced ? m_forcedForm == MonthlySum::Form::ExecuteBlock
-                                    : !connection || connection->serverVersion().isEmpty()
-            || MonthlySum::formFor(connection->serverVersion()) == MonthlySum::Form::ExecuteBlock;
+    const char *sql = rowByRowSql();
     for (const MonthlyCategory &category : rows) {
         m_rowByRow->close();
-        m_rowByRow->setCommandText(QLatin1String(block ? MonthlySum::Sql : MonthlySum::PrefilteredSql));
+        m_rowByRow->setCommandText(QLatin1String(sql));
         m_rowByRow->setParams(MonthlySum::params(period, category.code));
         if (!m_rowByRow->open()) {
             result->error = m_rowByRow->lastError();

@@ -74,6 +74,7 @@ private:
     Outcome runStatement(SqlConnection *connection, const QString &period, const QVector<MonthlyCategory> &chunk,
                          Result *result);
     bool runRowByRow(const QString &period, const QVector<MonthlyCategory> &rows, Result *result);
+    const char *rowByRowSql() const;
     void add(const MonthlyCategory &category, const QString &sum, Result *result) const;
     void watch(SqlConnection *connection);
     void dropStatements();

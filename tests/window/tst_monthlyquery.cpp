@@ -47,6 +47,7 @@ class TestMonthlyQuery : public QObject
 private slots:
     void sumsAndPoints_data();
     void sumsAndPoints();
+    void failingClassFallsBackRowByRow_data();
     void failingClassFallsBackRowByRow();
     void noRowsNoStatement();
 };
@@ -96,8 +97,16 @@ void TestMonthlyQuery::sumsAndPoints()
     QCOMPARE(chain.module.SQLConnection1->openCount(), 1);
 }
 
+void TestMonthlyQuery::failingClassFallsBackRowByRow_data()
+{
+    sumsAndPoints_data();
+}
+
 void TestMonthlyQuery::failingClassFallsBackRowByRow()
 {
+    QFETCH(bool, forced);
+    QFETCH(MonthlySum::Form, form);
+
     // Class 6's amount divides by zero: the statement for all classes fails,
     // the rows asked one by one give 4 and 5 and then the error of 6.
     TestLedger ledger;
@@ -109,6 +118,8 @@ void TestMonthlyQuery::failingClassFallsBackRowByRow()
                                       "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '6101', 30);")));
     ledger.writeConfig();
     QueryChain chain;
+    if (forced)
+        chain.query->forceForm(form);
 
     const MonthlyQuery::Result result = chain.query->run(QStringLiteral("2024/03"), Categories);
     QVERIFY(!result.succeeded());
