@@ -169,6 +169,8 @@ void RoundTripProxy::run()
         }
         if (::poll(fds.data(), fds.size(), int(wait.count())) < 0)
             break;
+        // Relays accepted below have no entries in `fds` until the next turn.
+        const size_t polled = relays.size();
 
         if (fds[1].revents & POLLIN) {
             const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -192,11 +194,11 @@ void RoundTripProxy::run()
             }
         }
 
-        for (size_t i = 0; i < relays.size();) {
+        std::vector<bool> finished(relays.size(), false);
+        for (size_t i = 0; i < polled; ++i) {
             Relay &relay = relays[i];
             const pollfd &upIn = fds[2 + 4 * i];
             const pollfd &downIn = fds[2 + 4 * i + 2];
-            bool alive = true;
             if (!relay.up.closed && (upIn.revents & (POLLIN | POLLHUP | POLLERR))) {
                 if (readInto(relay.up, m_delayMs)) {
                     if (relay.serverAnswered)
@@ -212,15 +214,17 @@ void RoundTripProxy::run()
                 else
                     relay.down.closed = true;
             }
-            alive = writeDue(relay.up) && writeDue(relay.down);
+            const bool alive = writeDue(relay.up) && writeDue(relay.down);
             // A side that closed ends the relay once what it said is through.
             const bool drained = relay.up.pending.empty() && relay.down.pending.empty();
             if (!alive || ((relay.up.closed || relay.down.closed) && drained)) {
                 closeRelay(relay);
-                relays.erase(relays.begin() + long(i));
-                continue;
+                finished[i] = true;
             }
-            ++i;
+        }
+        for (size_t i = relays.size(); i-- > 0;) {
+            if (finished[i])
+                relays.erase(relays.begin() + long(i));
         }
     }
     for (Relay &relay : relays)
