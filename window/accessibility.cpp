@@ -1,13 +1,17 @@
 #include "accessibility.h"
 
+#include "chartaccessible.h"
 #include "chartpoints.h"
 #include "frmvelmora.h"
 #include "memorytable.h"
 #include "zebdbgrid.h"
 
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
+#include <QTimer>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
@@ -57,38 +61,86 @@ QVector<Point> pointsOf(const QChart *chart)
 
 void describe(QChartView *view)
 {
-    view->setAccessibleDescription(Accessibility::chartDescription(view->chart()));
+    // Each change is an event a screen reader may speak.
+    const QString description = Accessibility::chartDescription(view->chart());
+    if (view->accessibleDescription() != description)
+        view->setAccessibleDescription(description);
+}
+
+// A Query changes every point of a chart one at a time; the description
+// follows once the changes are over, once per chart.
+QTimer *describingTimer(QChartView *view)
+{
+    auto timer = new QTimer(view);
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, view, [view] { describe(view); });
+    return timer;
 }
 
 // The view deletes its chart in its own destructor, and the series signal
-// as they go: by then the object is no QChartView any more.
-void describeIfView(QObject *object)
-{
-    if (auto *view = qobject_cast<QChartView *>(object))
-        describe(view);
-}
-
+// as they go; the timer, a child of the view, is still there then, and
+// goes with the view before it could fire.
 void follow(QChartView *view)
 {
-    QObject *target = view;
+    QTimer *timer = describingTimer(view);
     QAbstractSeries *first = view->chart()->series().value(0);
     if (auto *pie = qobject_cast<QPieSeries *>(first)) {
-        QObject::connect(pie, &QPieSeries::added, view, [target] { describeIfView(target); });
-        QObject::connect(pie, &QPieSeries::removed, view, [target] { describeIfView(target); });
-        QObject::connect(pie, &QPieSeries::sumChanged, view, [target] { describeIfView(target); });
+        QObject::connect(pie, &QPieSeries::added, view, [timer] { timer->start(); });
+        QObject::connect(pie, &QPieSeries::removed, view, [timer] { timer->start(); });
+        QObject::connect(pie, &QPieSeries::sumChanged, view, [timer] { timer->start(); });
     } else if (auto *bars = qobject_cast<QBarSeries *>(first)) {
         for (QBarSet *set : bars->barSets()) {
-            QObject::connect(set, &QBarSet::valuesAdded, view, [target] { describeIfView(target); });
-            QObject::connect(set, &QBarSet::valuesRemoved, view, [target] { describeIfView(target); });
-            QObject::connect(set, &QBarSet::valueChanged, view, [target] { describeIfView(target); });
+            QObject::connect(set, &QBarSet::valuesAdded, view, [timer] { timer->start(); });
+            QObject::connect(set, &QBarSet::valuesRemoved, view, [timer] { timer->start(); });
+            QObject::connect(set, &QBarSet::valueChanged, view, [timer] { timer->start(); });
         }
     }
     describe(view);
 }
 
+QAccessibleInterface *windowPartFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QChartView"))
+        return new ChartAccessible(static_cast<QWidget *>(object));
+    // The window's panels are plain frames, which Qt would present as
+    // window frames.
+    if (className == QLatin1String("QFrame")) {
+        auto panel = static_cast<QWidget *>(object);
+        auto form = qobject_cast<TFormVelmora *>(panel->window());
+        if (!form)
+            return nullptr;
+        return new QAccessibleWidget(panel, panel == form->bsSkinPanel3 ? QAccessible::StatusBar : QAccessible::Grouping);
+    }
+    return nullptr;
+}
+
+// Qt keeps the factory for the life of the process; the library may be
+// unloaded before that.
+struct FactoryInstalled
+{
+    FactoryInstalled() { QAccessible::installFactory(windowPartFactory); }
+    ~FactoryInstalled() { QAccessible::removeFactory(windowPartFactory); }
+};
+
+void announce(TFormVelmora *form, const QString &error)
+{
+    form->bsSkinPanel3->setAccessibleName(Accessibility::querySummary(form, error));
+    // A failed Query is announced by its message box.
+    if (!error.isEmpty())
+        return;
+    QAccessibleEvent event(form->bsSkinPanel3, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace
 
 namespace Accessibility {
+
+void install()
+{
+    static const FactoryInstalled installed;
+}
 
 void attach(TFormVelmora *form)
 {
@@ -104,6 +156,30 @@ void attach(TFormVelmora *form)
     form->Chart2->setAccessibleName(QStringLiteral("圓餅圖"));
     follow(form->Chart1);
     follow(form->Chart2);
+
+    form->bsSkinPanel1->setAccessibleName(QStringLiteral("查詢條件"));
+    form->bsSkinPanel2->setAccessibleName(QStringLiteral("查詢結果"));
+    form->bsSkinPanel4->setAccessibleName(QStringLiteral("左窗格"));
+    form->bsSkinPanel5->setAccessibleName(QStringLiteral("右窗格"));
+    form->bsSkinPanel3->setAccessibleName(QStringLiteral("尚未查詢"));
+    QObject::connect(form, &TFormVelmora::queryFinished, form,
+                     [form](const QString &error) { announce(form, error); });
+}
+
+QString querySummary(TFormVelmora *form, const QString &error)
+{
+    if (!error.isEmpty())
+        return QStringLiteral("查詢失敗：%1").arg(error);
+    // Read from the table without moving its cursor, which the grid follows.
+    const QAbstractItemModel *table = form->zebdbgrid1->model();
+    QStringList totals;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        totals << QStringLiteral("%1%2 %3").arg(table->index(row, 0).data().toString(),
+                                               table->index(row, 1).data().toString(),
+                                               table->index(row, 2).data().toString());
+    }
+    const QString period = TFormVelmora::periodText(form->bsSkinEdit1->text(), form->bsSkinEdit2->text());
+    return QStringLiteral("%1 查詢完成：%2").arg(period, totals.join(QStringLiteral("；")));
 }
 
 QString chartDescription(const QChart *chart)

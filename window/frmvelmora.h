@@ -59,6 +59,11 @@ public:
     // A sum read as text; empty or not a number counts as 0.
     static double amountFromText(const QString &text);
 
+signals:
+    // A Query is over, with its error message or none; after the message
+    // box, when one was shown.
+    void queryFinished(const QString &error);
+
 public slots:
     void FormCreate();
     void bsSkinButton1Click();
