@@ -101,7 +101,8 @@ void follow(QChartView *view)
 
 QAccessibleInterface *windowPartFactory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("QChartView"))
+    // Qt 5 names the class with its namespace.
+    if (className == QLatin1String(QChartView::staticMetaObject.className()))
         return new ChartAccessible(static_cast<QWidget *>(object));
     // The window's panels are plain frames, which Qt would present as
     // window frames.
