@@ -34,6 +34,13 @@ Tzebdbgrid::Tzebdbgrid(QWidget *parent)
     horizontalHeader()->setHighlightSections(false);
 
     GridAccessible::install();
+    m_focusReport = new QTimer(this);
+    m_focusReport->setSingleShot(true);
+    m_focusReport->setInterval(0);
+    connect(m_focusReport, &QTimer::timeout, this, [this] {
+        if (hasFocus())
+            reportFocusedCell();
+    });
 
     m_indicator = new IndicatorHeader(this);
     m_indicator->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -181,9 +188,15 @@ void Tzebdbgrid::currentChanged(const QModelIndex &current, const QModelIndex &p
     // even when the grid does not have the focus, which is the case
     // whenever the grid follows the table's cursor. Only the keyboard's
     // place is the focus.
+    // When the table moves the cursor (a Query walks all its rows), the
+    // reader hears where it ends, once.
     QAbstractItemView::currentChanged(current, previous);
-    if (hasFocus())
-        reportFocusedCell();
+    if (hasFocus()) {
+        if (m_following)
+            m_focusReport->start();
+        else
+            reportFocusedCell();
+    }
     if (m_table && !m_following && current.isValid() && current.row() != m_table->recNo()) {
         m_table->moveTo(current.row());
         followCursor();
@@ -205,14 +218,12 @@ void Tzebdbgrid::focusInEvent(QFocusEvent *event)
     QTableView::focusInEvent(event);
     // Qt reports the grid itself as focused once this returns; the current
     // cell comes after it, so that readers land on the cell.
-    QTimer::singleShot(0, this, [this] {
-        if (hasFocus())
-            reportFocusedCell();
-    });
+    m_focusReport->start();
 }
 
 void Tzebdbgrid::reportFocusedCell()
 {
+    m_focusReport->stop();
     reportCell(currentIndex(), QAccessible::Focus);
 }
 

@@ -9,6 +9,7 @@ class IndicatorHeader;
 class MemoryTable;
 class QAction;
 class QKeyEvent;
+class QTimer;
 
 // A data grid that can paint every second visible row in stripe colours.
 // It edits its table in place: Down on the last row appends a row, Insert
@@ -94,6 +95,8 @@ private:
     IndicatorHeader *m_indicator = nullptr;
     QPointer<MemoryTable> m_table;
     bool m_following = false;
+    // Tells screen readers about the current cell a little later.
+    QTimer *m_focusReport = nullptr;
     QAction *m_appendAction = nullptr;
     QAction *m_insertAction = nullptr;
     QAction *m_deleteAction = nullptr;

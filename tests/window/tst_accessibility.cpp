@@ -53,14 +53,26 @@ QString describe(QAccessibleInterface *object)
         .arg(object->text(QAccessible::Name));
 }
 
-// The objects of the window's tree that say they have the focus.
-QStringList focusedObjects(QWidget *window)
+// The objects of the window's tree that say they have the focus but do not
+// have the keyboard: neither `keyboard` nor, when it is the grid, its cells.
+QStringList focusedElsewhere(QWidget *window, QWidget *keyboard)
 {
-    QStringList focused;
-    for (QAccessibleInterface *object : accessibleTree(QAccessible::queryAccessibleInterface(window)))
-        if (object->state().focused)
-            focused << describe(object);
-    return focused;
+    QStringList elsewhere;
+    for (QAccessibleInterface *object : accessibleTree(QAccessible::queryAccessibleInterface(window))) {
+        const bool keyboards = object->object() == keyboard
+                               || (!object->object() && object->parent() && object->parent()->object() == keyboard);
+        if (object->state().focused && !keyboards)
+            elsewhere << describe(object);
+    }
+    return elsewhere;
+}
+
+// The grid's current cell as the reader counts the grid's children.
+int currentCellChild(Tzebdbgrid *grid)
+{
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+    return table->indexOfChild(
+        table->tableInterface()->cellAt(grid->currentIndex().row(), grid->currentIndex().column()));
 }
 
 // "Ctrl+Shift+Tab" as a keyboard sends it: Shift+Tab arrives as Backtab.
@@ -178,6 +190,8 @@ bool TestAccessibility::focusOn(const QString &objectName)
     if (!widget)
         return false;
     widget->setFocus(Qt::OtherFocusReason);
+    // What the focus change has still to tell readers, it tells now.
+    QCoreApplication::processEvents();
     return QApplication::focusWidget() == widget;
 }
 
@@ -270,15 +284,20 @@ void TestAccessibility::readerFocusStaysWithTheKeyboardDuringAQuery_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("keys");
-    QTest::newRow("Enter in the month box") << QStringLiteral("bsSkinEdit2") << QStringLiteral("Enter");
-    QTest::newRow("F5 on the bar chart") << QStringLiteral("Chart1") << QStringLiteral("F5");
-    QTest::newRow("F5 on the pie chart") << QStringLiteral("Chart2") << QStringLiteral("F5");
+    QTest::addColumn<int>("cellReports");
+    QTest::newRow("Enter in the month box") << QStringLiteral("bsSkinEdit2") << QStringLiteral("Enter") << 0;
+    QTest::newRow("F5 on the bar chart") << QStringLiteral("Chart1") << QStringLiteral("F5") << 0;
+    QTest::newRow("F5 on the pie chart") << QStringLiteral("Chart2") << QStringLiteral("F5") << 0;
+    // The cursor walks the rows under the keyboard; the reader hears where
+    // it stops.
+    QTest::newRow("F5 in the grid") << QStringLiteral("zebdbgrid1") << QStringLiteral("F5") << 1;
 }
 
 void TestAccessibility::readerFocusStaysWithTheKeyboardDuringAQuery()
 {
     QFETCH(QString, focus);
     QFETCH(QString, keys);
+    QFETCH(int, cellReports);
     TFormVelmora *form = m_window->form.get();
     form->bsSkinEdit1->setText(QStringLiteral("2024"));
     form->bsSkinEdit2->setText(QStringLiteral("03"));
@@ -295,12 +314,17 @@ void TestAccessibility::readerFocusStaysWithTheKeyboardDuringAQuery()
     QWidget *keyboard = QApplication::focusWidget();
     QVERIFY(keyboard);
     QCOMPARE(keyboard->objectName(), focus);
-    QStringList moves;
-    for (const AccessibilityRecorder::Event &event : recorder.events(QAccessible::Focus))
-        moves << QStringLiteral("%1 child %2").arg(event.object ? event.object->objectName() : QString()).arg(event.child);
-    QVERIFY2(moves.isEmpty(), qPrintable(moves.join(QLatin1String(", "))));
-    // One object says it has the focus: the one with the keyboard.
-    QCOMPARE(focusedObjects(form), QStringList{describe(QAccessible::queryAccessibleInterface(keyboard))});
+    auto moves = [&recorder] {
+        QStringList moves;
+        for (const AccessibilityRecorder::Event &event : recorder.events(QAccessible::Focus))
+            moves << QStringLiteral("%1 child %2").arg(event.object ? event.object->objectName() : QString()).arg(event.child);
+        return moves;
+    };
+    const QStringList expected = cellReports ? QStringList{QStringLiteral("zebdbgrid1 child %1").arg(currentCellChild(form->zebdbgrid1))}
+                                             : QStringList();
+    QTRY_COMPARE(moves(), expected);
+    QVERIFY(QAccessible::queryAccessibleInterface(keyboard)->state().focused);
+    QCOMPARE(focusedElsewhere(form, keyboard), QStringList());
 }
 
 void TestAccessibility::keyboardReachesEveryControl_data()
@@ -358,13 +382,7 @@ void TestAccessibility::keyboardReachesEveryControl()
     // The reader was told where the keyboard went: to the grid's current
     // cell when it is the grid.
     Tzebdbgrid *grid = form->zebdbgrid1;
-    int child = -1;
-    if (keyboard == grid) {
-        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
-        child = table->indexOfChild(
-            table->tableInterface()->cellAt(grid->currentIndex().row(), grid->currentIndex().column()));
-        QVERIFY(child >= 0);
-    }
+    const int child = keyboard == grid ? currentCellChild(grid) : -1;
     auto lastMove = [&recorder] {
         const QList<AccessibilityRecorder::Event> moves = recorder.events(QAccessible::Focus);
         return moves.isEmpty() ? AccessibilityRecorder::Event{} : moves.last();
@@ -372,14 +390,8 @@ void TestAccessibility::keyboardReachesEveryControl()
     QTRY_COMPARE(lastMove().child, child);
     QCOMPARE(lastMove().object.data(), keyboard);
     QCOMPARE(lastMove().role, keyboard == grid ? QAccessible::Cell : QAccessible::queryAccessibleInterface(keyboard)->role());
-    // Nothing else says it has the focus (the grid's current cell goes with the grid).
-    for (QAccessibleInterface *object : accessibleTree(QAccessible::queryAccessibleInterface(form))) {
-        if (!object->state().focused)
-            continue;
-        const bool keyboards = object->object() == keyboard
-                               || (object->parent() && object->parent()->object() == keyboard && keyboard == grid);
-        QVERIFY2(keyboards, qPrintable(describe(object)));
-    }
+    // Nothing else says it has the focus.
+    QCOMPARE(focusedElsewhere(form, keyboard), QStringList());
 }
 
 void TestAccessibility::cellEditorKeepsItsEditWhenCtrlTabLeaves()
