@@ -186,10 +186,10 @@ void Tzebdbgrid::currentChanged(const QModelIndex &current, const QModelIndex &p
 {
     // QTableView tells screen readers that the focus moved to the new cell
     // even when the grid does not have the focus, which is the case
-    // whenever the grid follows the table's cursor. Only the keyboard's
-    // place is the focus.
-    // When the table moves the cursor (a Query walks all its rows), the
-    // reader hears where it ends, once.
+    // whenever the grid follows the table's cursor: only the keyboard's
+    // place is the focus. When the table moves the cursor under the
+    // keyboard (a Query walks all its rows), the reader hears where it
+    // stops, once.
     QAbstractItemView::currentChanged(current, previous);
     if (hasFocus()) {
         if (m_following)
