@@ -1,9 +1,11 @@
 #include "zebdbgrid.h"
 
+#include "gridaccessible.h"
 #include "indicatorheader.h"
 #include "memorytable.h"
 #include "zebracelldelegate.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -13,6 +15,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QStyleOptionViewItem>
+#include <QTimer>
 
 Tzebdbgrid::Tzebdbgrid(QWidget *parent)
     : QTableView(parent)
@@ -22,11 +25,22 @@ Tzebdbgrid::Tzebdbgrid(QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
+    // Tab moves between cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid,
+    // as they leave Qt's own widgets that take Tab.
     setTabKeyNavigation(true);
     setItemDelegate(new ZebraCellDelegate(this));
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
+
+    GridAccessible::install();
+    m_focusReport = new QTimer(this);
+    m_focusReport->setSingleShot(true);
+    m_focusReport->setInterval(0);
+    connect(m_focusReport, &QTimer::timeout, this, [this] {
+        if (hasFocus())
+            reportFocusedCell();
+    });
 
     m_indicator = new IndicatorHeader(this);
     m_indicator->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -42,20 +56,29 @@ Tzebdbgrid::Tzebdbgrid(QWidget *parent)
     setVerticalHeader(m_indicator);
 
     // The keys are handled by keyPressEvent, which knows whether a cell
-    // editor is open; the menu only names them, the way Qt's own context
-    // menus do. Real shortcuts would also fire inside the menu itself and
-    // swallow Escape and the arrow keys there.
-    auto withKey = [](const QString &text, const QKeySequence &keys) {
-        return text + QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
+    // editor is open; the menu only names them. These actions belong to no
+    // widget but the menu while it is open, and Qt never fires the shortcut
+    // of an action that only a context menu holds, so Escape and the arrow
+    // keys keep working inside the menu.
+    auto menuEntry = [this](const QString &text, const QKeySequence &keys) {
+        auto action = new QAction(text, this);
+        action->setShortcut(keys);
+        action->setShortcutVisibleInContextMenu(true);
+        return action;
     };
-    m_appendAction = new QAction(withKey(QStringLiteral("新增一列"), QKeySequence(Qt::Key_Down)), this);
-    m_insertAction = new QAction(withKey(QStringLiteral("插入一列"), QKeySequence(Qt::Key_Insert)), this);
-    m_deleteAction = new QAction(withKey(QStringLiteral("刪除此列"), QKeySequence(Qt::CTRL | Qt::Key_Delete)), this);
-    m_cancelAction = new QAction(withKey(QStringLiteral("取消修改"), QKeySequence(Qt::Key_Escape)), this);
+    m_appendAction = menuEntry(QStringLiteral("新增一列"), QKeySequence(Qt::Key_Down));
+    m_insertAction = menuEntry(QStringLiteral("插入一列"), QKeySequence(Qt::Key_Insert));
+    m_deleteAction = menuEntry(QStringLiteral("刪除此列"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    m_cancelAction = menuEntry(QStringLiteral("取消修改"), QKeySequence(Qt::Key_Escape));
+    m_nextControlAction = menuEntry(QStringLiteral("移到下一個控制項"), QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    m_previousControlAction =
+        menuEntry(QStringLiteral("移到上一個控制項"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
     connect(m_appendAction, &QAction::triggered, this, &Tzebdbgrid::appendRecord);
     connect(m_insertAction, &QAction::triggered, this, &Tzebdbgrid::insertRecord);
     connect(m_deleteAction, &QAction::triggered, this, &Tzebdbgrid::deleteRecord);
     connect(m_cancelAction, &QAction::triggered, this, &Tzebdbgrid::cancelRecord);
+    connect(m_nextControlAction, &QAction::triggered, this, [this] { leave(true); });
+    connect(m_previousControlAction, &QAction::triggered, this, [this] { leave(false); });
     updateActions();
 }
 
@@ -161,12 +184,71 @@ void Tzebdbgrid::followCursor()
 
 void Tzebdbgrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QTableView::currentChanged(current, previous);
+    // QTableView tells screen readers that the focus moved to the new cell
+    // even when the grid does not have the focus, which is the case
+    // whenever the grid follows the table's cursor: only the keyboard's
+    // place is the focus. When the table moves the cursor under the
+    // keyboard (a Query walks all its rows), the reader hears where it
+    // stops, once.
+    QAbstractItemView::currentChanged(current, previous);
+    if (hasFocus()) {
+        if (m_following)
+            m_focusReport->start();
+        else
+            reportFocusedCell();
+    }
     if (m_table && !m_following && current.isValid() && current.row() != m_table->recNo()) {
         m_table->moveTo(current.row());
         followCursor();
     }
     m_indicator->viewport()->update();
+}
+
+void Tzebdbgrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    // QTableView would number the cells for screen readers as if the
+    // indicator column were a column of row titles; the grid leaves it out.
+    QAbstractItemView::selectionChanged(selected, deselected);
+    reportCell(selected.indexes().value(0), QAccessible::SelectionAdd);
+    reportCell(deselected.indexes().value(0), QAccessible::SelectionRemove);
+}
+
+void Tzebdbgrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // Qt reports the grid itself as focused once this returns; the current
+    // cell comes after it, so that readers land on the cell.
+    m_focusReport->start();
+}
+
+void Tzebdbgrid::reportFocusedCell()
+{
+    m_focusReport->stop();
+    reportCell(currentIndex(), QAccessible::Focus);
+}
+
+void Tzebdbgrid::reportCell(const QModelIndex &index, QAccessible::Event change)
+{
+    if (!QAccessible::isActive() || !index.isValid())
+        return;
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface *cell = grid && grid->tableInterface() ? grid->tableInterface()->cellAt(index.row(), index.column())
+                                                               : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent event(this, change);
+    event.setChild(grid->indexOfChild(cell));
+    QAccessible::updateAccessibility(&event);
+}
+
+void Tzebdbgrid::leave(bool forward)
+{
+    // From the cell editor the grid takes the focus back first, which keeps
+    // the edit, so that the move starts from the grid's place in the chain.
+    // The base class's move skips the cell-to-cell Tab of item views.
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    QAbstractScrollArea::focusNextPrevChild(forward);
 }
 
 bool Tzebdbgrid::canEdit() const
@@ -234,9 +316,20 @@ void Tzebdbgrid::cancelRecord()
         m_table->cancel();
 }
 
+bool Tzebdbgrid::isLeavingKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    return modifiers == Qt::ControlModifier && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab);
+}
+
 void Tzebdbgrid::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (isLeavingKey(event)) {
+        leave(!(modifiers & Qt::ShiftModifier) && event->key() == Qt::Key_Tab);
+        event->accept();
+        return;
+    }
     if (model() && state() != EditingState) {
         if (event->key() == Qt::Key_Down && modifiers == Qt::NoModifier
             && currentIndex().row() >= model()->rowCount() - 1) {
@@ -278,6 +371,9 @@ void Tzebdbgrid::contextMenuEvent(QContextMenuEvent *event)
     menu.addAction(m_deleteAction);
     menu.addSeparator();
     menu.addAction(m_cancelAction);
+    menu.addSeparator();
+    menu.addAction(m_nextControlAction);
+    menu.addAction(m_previousControlAction);
     // What the window adds to the grid (copy, print, query) follows.
     if (!actions().isEmpty()) {
         menu.addSeparator();

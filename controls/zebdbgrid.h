@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QColor>
 #include <QPointer>
 #include <QTableView>
@@ -7,12 +8,15 @@
 class IndicatorHeader;
 class MemoryTable;
 class QAction;
+class QKeyEvent;
+class QTimer;
 
 // A data grid that can paint every second visible row in stripe colours.
 // It edits its table in place: Down on the last row appends a row, Insert
 // inserts one, Ctrl+Delete deletes the current row once the user agrees,
 // Esc undoes the changes to the current row; the context menu offers the
-// same. The current row is the table's cursor.
+// same. Tab moves between cells, Ctrl+Tab and Ctrl+Shift+Tab to the next
+// and previous control. The current row is the table's cursor.
 class Tzebdbgrid : public QTableView
 {
     Q_OBJECT
@@ -49,6 +53,11 @@ public:
     QAction *insertAction() const { return m_insertAction; }
     QAction *deleteAction() const { return m_deleteAction; }
     QAction *cancelAction() const { return m_cancelAction; }
+    QAction *nextControlAction() const { return m_nextControlAction; }
+    QAction *previousControlAction() const { return m_previousControlAction; }
+
+    // Ctrl+Tab or Ctrl+Shift+Tab, with which the keyboard leaves the grid.
+    static bool isLeavingKey(const QKeyEvent *event);
 
 public slots:
     void appendRecord();
@@ -56,19 +65,28 @@ public slots:
     // Asks first; false when the user says no or there is nothing to delete.
     bool deleteRecord();
     void cancelRecord();
+    // Moves the focus to the next or previous control of the window, from
+    // the grid or from its cell editor.
+    void leave(bool forward);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
     void paintWithoutData();
     void followCursor();
     void updateActions();
+    void reportFocusedCell();
+    // Tells screen readers about one cell, numbered as the grid's
+    // accessible interface numbers its children.
+    void reportCell(const QModelIndex &index, QAccessible::Event change);
     bool canEdit() const;
 
     bool m_zebra = false;
@@ -77,8 +95,12 @@ private:
     IndicatorHeader *m_indicator = nullptr;
     QPointer<MemoryTable> m_table;
     bool m_following = false;
+    // Tells screen readers about the current cell a little later.
+    QTimer *m_focusReport = nullptr;
     QAction *m_appendAction = nullptr;
     QAction *m_insertAction = nullptr;
     QAction *m_deleteAction = nullptr;
     QAction *m_cancelAction = nullptr;
+    QAction *m_nextControlAction = nullptr;
+    QAction *m_previousControlAction = nullptr;
 };

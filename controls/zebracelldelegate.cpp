@@ -2,6 +2,7 @@
 
 #include "zebdbgrid.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 ZebraCellDelegate::ZebraCellDelegate(Tzebdbgrid *grid)
@@ -51,4 +52,24 @@ void ZebraCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
     }
     painter->restore();
+}
+
+QWidget *ZebraCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
+{
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor)
+        editor->setAccessibleName(index.model()->headerData(index.column(), Qt::Horizontal).toString());
+    return editor;
+}
+
+bool ZebraCellDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // Qt's editors take Ctrl+Tab for the next cell, like Tab.
+    if (event->type() == QEvent::KeyPress && Tzebdbgrid::isLeavingKey(static_cast<QKeyEvent *>(event))) {
+        const auto key = static_cast<QKeyEvent *>(event);
+        m_grid->leave(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }

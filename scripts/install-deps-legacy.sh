@@ -11,14 +11,14 @@ set -euo pipefail
 
 native=(
   build-essential cmake ninja-build
-  qtbase5-dev libqt5charts5-dev libqt5sql5-ibase
+  qtbase5-dev qtbase5-private-dev libqt5charts5-dev libqt5sql5-ibase
   firebird-dev
 )
 # --no-install-recommends matters here: with recommends apt drops the x86-64
 # firebird3.0-server and firebird3.0-utils. g++-multilib conflicts with the
 # cross compilers, so it is not used.
 foreign=(
-  qtbase5-dev:i386 libqt5charts5-dev:i386 libqt5sql5-ibase:i386
+  qtbase5-dev:i386 qtbase5-private-dev:i386 libqt5charts5-dev:i386 libqt5sql5-ibase:i386
   libfbclient2:i386 firebird3.0-server-core:i386
   g++-i686-linux-gnu
 )

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6opengl6-dev qt6-charts-dev libxkbcommon-dev libqt6sql6-ibase qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-private-dev libqt6opengl6-dev qt6-charts-dev libxkbcommon-dev libqt6sql6-ibase qt6-qpa-plugins libgl-dev
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
   fonts-noto-cjk fonts-dejavu-core
   xvfb xauth xdotool

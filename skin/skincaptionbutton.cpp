@@ -45,6 +45,10 @@ bool SkinCaptionButton::event(QEvent *event)
 {
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave || event->type() == QEvent::ActivationChange)
         update();
+    // The glyph is all the button shows; its tip says what it does, and a
+    // screen reader needs that as the button's name.
+    if (event->type() == QEvent::ToolTipChange)
+        setAccessibleName(toolTip());
     return QAbstractButton::event(event);
 }
 

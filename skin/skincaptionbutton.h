@@ -5,6 +5,7 @@
 
 // A button of the skinned caption bar: a background in three states
 // (normal, hot, down) from the skin, and a glyph in the caption's text colour.
+// Its tool tip is also its accessible name.
 class SkinCaptionButton : public QAbstractButton
 {
     Q_OBJECT

@@ -1,17 +1,87 @@
 #include "accessibility.h"
 
+#include "chartaccessible.h"
 #include "chartpointsmodel.h"
 #include "frmvelmora.h"
 #include "memorytable.h"
 #include "zebdbgrid.h"
 
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
+#include <QTimer>
 #include <QtCharts/QChartView>
 
+namespace {
+
+// A Query changes the points one at a time; the charts' descriptions
+// follow once the changes are over, one change per chart.
+void followPoints(TFormVelmora *form)
+{
+    const ChartPointsModel *model = form->chartPoints();
+    QPointer<QChartView> bars = form->Chart1;
+    QPointer<QChartView> pie = form->Chart2;
+    auto describe = [model, bars, pie] {
+        // Each change is an event a screen reader may speak.
+        const QString description = Accessibility::chartDescription(model);
+        for (QChartView *view : {bars.data(), pie.data()}) {
+            if (view && view->accessibleDescription() != description)
+                view->setAccessibleDescription(description);
+        }
+    };
+    auto timer = new QTimer(form);
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, form, describe);
+    QObject::connect(model, &ChartPointsModel::pointsChanged, timer, [timer] { timer->start(); });
+    describe();
+}
+
+QAccessibleInterface *windowPartFactory(const QString &className, QObject *object)
+{
+    // Qt 5 names the class with its namespace.
+    if (className == QLatin1String(QChartView::staticMetaObject.className()))
+        return new ChartAccessible(static_cast<QWidget *>(object));
+    // The window's panels are plain frames, which Qt would present as
+    // window frames.
+    if (className == QLatin1String("QFrame")) {
+        auto panel = static_cast<QWidget *>(object);
+        auto form = qobject_cast<TFormVelmora *>(panel->window());
+        if (!form)
+            return nullptr;
+        return new QAccessibleWidget(panel, panel == form->bsSkinPanel3 ? QAccessible::StatusBar : QAccessible::Grouping);
+    }
+    return nullptr;
+}
+
+// Qt keeps the factory for the life of the process; the library may be
+// unloaded before that.
+struct FactoryInstalled
+{
+    FactoryInstalled() { QAccessible::installFactory(windowPartFactory); }
+    ~FactoryInstalled() { QAccessible::removeFactory(windowPartFactory); }
+};
+
+void announce(TFormVelmora *form, const QString &error)
+{
+    form->bsSkinPanel3->setAccessibleName(Accessibility::querySummary(form, error));
+    // A failed Query is announced by its message box.
+    if (!error.isEmpty())
+        return;
+    QAccessibleEvent event(form->bsSkinPanel3, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
 namespace Accessibility {
+
+void install()
+{
+    static const FactoryInstalled installed;
+}
 
 void attach(TFormVelmora *form)
 {
@@ -25,19 +95,31 @@ void attach(TFormVelmora *form)
     form->zebdbgrid1->setAccessibleName(QStringLiteral("各類別金額"));
     form->Chart1->setAccessibleName(QStringLiteral("長條圖"));
     form->Chart2->setAccessibleName(QStringLiteral("圓餅圖"));
+    followPoints(form);
 
-    const ChartPointsModel *model = form->chartPoints();
-    QPointer<QChartView> bars = form->Chart1;
-    QPointer<QChartView> pie = form->Chart2;
-    auto describe = [model, bars, pie] {
-        const QString description = chartDescription(model);
-        for (QChartView *view : {bars.data(), pie.data()}) {
-            if (view)
-                view->setAccessibleDescription(description);
-        }
-    };
-    QObject::connect(model, &ChartPointsModel::pointsChanged, form, describe);
-    describe();
+    form->bsSkinPanel1->setAccessibleName(QStringLiteral("查詢條件"));
+    form->bsSkinPanel2->setAccessibleName(QStringLiteral("查詢結果"));
+    form->bsSkinPanel4->setAccessibleName(QStringLiteral("左窗格"));
+    form->bsSkinPanel5->setAccessibleName(QStringLiteral("右窗格"));
+    form->bsSkinPanel3->setAccessibleName(QStringLiteral("尚未查詢"));
+    QObject::connect(form, &TFormVelmora::queryFinished, form,
+                     [form](const QString &error) { announce(form, error); });
+}
+
+QString querySummary(TFormVelmora *form, const QString &error)
+{
+    if (!error.isEmpty())
+        return QStringLiteral("查詢失敗：%1").arg(error);
+    // Read from the table without moving its cursor, which the grid follows.
+    const QAbstractItemModel *table = form->zebdbgrid1->model();
+    QStringList totals;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        totals << QStringLiteral("%1%2 %3").arg(table->index(row, 0).data().toString(),
+                                               table->index(row, 1).data().toString(),
+                                               table->index(row, 2).data().toString());
+    }
+    const QString period = TFormVelmora::periodText(form->bsSkinEdit1->text(), form->bsSkinEdit2->text());
+    return QStringLiteral("%1 查詢完成：%2").arg(period, totals.join(QStringLiteral("；")));
 }
 
 QString chartDescription(const ChartPointsModel *model)

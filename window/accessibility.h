@@ -8,9 +8,19 @@ class TFormVelmora;
 // What a screen reader says about the window's boxes, grid and charts.
 namespace Accessibility {
 
-// Names the boxes after their labels, the grid and the charts after what
-// they show, and describes the charts' points whenever they change.
+// Makes Qt describe the window's charts as charts and its panels as
+// groups; before the window's widgets exist, so no other description of
+// them is made first.
+void install();
+
+// Names the boxes after their labels, the grid, the charts and the panels
+// after what they show, and keeps each chart's description in step with
+// its points. The bottom strip is the window's status bar for screen
+// readers: each finished Query puts its totals, or its error, there.
 void attach(TFormVelmora *form);
+
+// What the status bar says after a Query.
+QString querySummary(TFormVelmora *form, const QString &error);
 
 // The points, one a line, as "label: amount (share)"; the share is the
 // part of the sum of all amounts without sign, as the pie draws it.

@@ -96,6 +96,7 @@ struct WaitCursor
 TFormVelmora::TFormVelmora(QWidget *parent)
     : QDialog(parent)
 {
+    Accessibility::install();
     setupUi();
     centreOnDesktop();
     FormCreate();
@@ -374,6 +375,7 @@ void TFormVelmora::bsSkinButton1Click()
     // Shown once the wait cursor is gone.
     if (!error.isEmpty())
         showError(error);
+    emit queryFinished(error);
 }
 
 void TFormVelmora::showError(const QString &message)

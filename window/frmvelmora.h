@@ -66,6 +66,11 @@ public:
     // The Query the button runs.
     MonthlyQuery *monthlyQuery() const { return m_monthlyQuery; }
 
+signals:
+    // A Query is over, with its error message or none; after the message
+    // box, when one was shown.
+    void queryFinished(const QString &error);
+
 public slots:
     void FormCreate();
     void bsSkinButton1Click();

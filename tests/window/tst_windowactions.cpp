@@ -249,7 +249,9 @@ void TestWindowActions::contextMenusShowTheirKeys_data()
     const QStringList others{QStringLiteral("列印...\t") + printKey, QStringLiteral("重新查詢\tF5")};
     const QStringList gridEditing{QStringLiteral("新增一列\tDown"), QStringLiteral("插入一列\tIns"),
                                   QStringLiteral("刪除此列\tCtrl+Del"), QString(),
-                                  QStringLiteral("取消修改\tEsc"), QString()};
+                                  QStringLiteral("取消修改\tEsc"), QString(),
+                                  QStringLiteral("移到下一個控制項\tCtrl+Tab"),
+                                  QStringLiteral("移到上一個控制項\tCtrl+Shift+Tab"), QString()};
     QTest::newRow("grid") << QStringLiteral("zebdbgrid1")
                           << gridEditing + QStringList{QStringLiteral("複製\t") + copyKey} + others;
     QTest::newRow("bar chart") << QStringLiteral("Chart1")
