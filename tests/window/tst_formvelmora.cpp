@@ -183,8 +183,7 @@ void TestFormVelmora::layout()
 
     // The panes follow the window when it is resized.
     f.bsBusinessSkinForm1->resizeClient(QSize(1200, 800));
-    QTest::qWait(50);
-    QCOMPARE(f.bsSkinPanel1->size(), QSize(1200, 41));
+    QTRY_COMPARE(f.bsSkinPanel1->size(), QSize(1200, 41));
     QCOMPARE(f.bsSkinPanel3->geometry(), QRect(0, 800 - 30, 1200, 30));
     QCOMPARE(f.bsSkinPanel4->width(), 288);
     QCOMPARE(f.Chart2->height(), 269);
@@ -359,7 +358,6 @@ void TestFormVelmora::emptiedTableRunsNoQuery()
     QVERIFY(barPoints(*m_form).isEmpty());
     QVERIFY(piePoints(*m_form).isEmpty());
     QCOMPARE(m_module->SQLConnection1->openCount(), 0);
-    m_ledger.useConfig();
 }
 
 void TestFormVelmora::appendedRowTakesPart()
@@ -432,7 +430,6 @@ void TestFormVelmora::failingRowStopsTheLoop()
     runQuery(QStringLiteral("2024"), QStringLiteral("03"));
     QCOMPARE(boxes.texts(), QStringList());
     QCOMPARE(amounts(table), QList<double>({10, 20, 0, 40, 0}));
-    m_ledger.useConfig();
 }
 
 void TestFormVelmora::enterRunsTheQuery()
