@@ -39,6 +39,12 @@ public:
     // A model is set and, if it says so, open.
     bool hasActiveData() const;
 
+    // Rows are as high as the grid's font needs. With `rows` above zero
+    // they are kept low enough that this many rows and the title row fit
+    // the grid's height without scrolling, whatever font the system gives.
+    void setRowsToFit(int rows);
+    int rowsToFit() const { return m_rowsToFit; }
+
     // Stripes count screen rows from the top, not records.
     bool isStripedScreenRow(int row) const;
     // The current cell shows a focus rectangle only while the grid has the
@@ -59,6 +65,8 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -67,6 +75,7 @@ protected:
 
 private:
     void paintWithoutData();
+    void updateRowHeight();
     void followCursor();
     void updateActions();
     bool canEdit() const;
@@ -77,6 +86,7 @@ private:
     IndicatorHeader *m_indicator = nullptr;
     QPointer<MemoryTable> m_table;
     bool m_following = false;
+    int m_rowsToFit = 0;
     QAction *m_appendAction = nullptr;
     QAction *m_insertAction = nullptr;
     QAction *m_deleteAction = nullptr;

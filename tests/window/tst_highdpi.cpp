@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QtCharts/QChartView>
@@ -98,6 +99,24 @@ QVector<Fit> textFits(TFormVelmora *form)
     return fits;
 }
 
+// What of the grid's title row and rows is not wholly in view.
+QString gridRowsOutOfView(Tzebdbgrid *grid)
+{
+    QStringList out;
+    QHeaderView *titles = grid->horizontalHeader();
+    if (!titles->isVisible() || titles->height() < titles->sizeHint().height())
+        out << QStringLiteral("title row %1 high, needs %2").arg(titles->height()).arg(titles->sizeHint().height());
+    const QRect view = grid->viewport()->rect();
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+        if (!view.contains(cell))
+            out << QStringLiteral("row %1 at %2..%3 of 0..%4").arg(row).arg(cell.top()).arg(cell.bottom()).arg(view.bottom());
+    }
+    if (grid->verticalScrollBar()->maximum() > 0)
+        out << QStringLiteral("the rows scroll");
+    return out.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 class TestHighDpi : public QObject
@@ -108,6 +127,7 @@ private slots:
     void cleanupTestCase();
     void textsFit();
     void chartsDrawAtScreenResolution();
+    void gridShowsEveryRow();
 
 private:
     std::unique_ptr<LedgerWindow> m_window;
@@ -167,6 +187,22 @@ void TestHighDpi::chartsDrawAtScreenResolution()
         const QImage image = view->grab().toImage();
         QCOMPARE(image.size(), (QSizeF(view->size()) * m_scale).toSize());
     }
+}
+
+void TestHighDpi::gridShowsEveryRow()
+{
+    // A window of its own, to see it before any Query too.
+    LedgerWindow window;
+    QVERIFY2(window.setUp(), qPrintable(window.ledger.lastOutput()));
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    Tzebdbgrid *grid = window.form->zebdbgrid1;
+    QCOMPARE(grid->model()->rowCount(), 5);
+    QCOMPARE(gridRowsOutOfView(grid), QString());
+    // The Query walks the table to its last row; the first must stay in view.
+    window.query(QStringLiteral("2024"), QStringLiteral("03"));
+    QCOMPARE(grid->model()->index(0, 2).data(Qt::EditRole).toDouble(), 1234567.89);
+    QCOMPARE(gridRowsOutOfView(grid), QString());
 }
 
 int main(int argc, char *argv[])
