@@ -213,18 +213,20 @@ void TestZebdbgrid::selectedCell()
     m_grid->setFocus();
     // The second record, a striped row.
     QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, cell(1, 1).center());
-    QTRY_VERIFY(screenIsCurrent(m_grid->viewport()));
     QCOMPARE(m_grid->currentIndex(), m_table->index(1, 1));
     QVERIFY(m_grid->hasFocus());
 
     const QRect selected = cell(1, 1);
     const QRect topEdge(selected.left(), selected.top(), selected.width(), 1);
     const QColor highlight = m_grid->palette().color(QPalette::Active, QPalette::Highlight);
-    QImage image = onScreen(m_grid->viewport());
     if (!zebra) {
-        QVERIFY2(isNear(backgroundOf(image, selected), highlight), qPrintable(backgroundOf(image, selected).name()));
+        QTRY_VERIFY2(isNear(backgroundOf(onScreen(m_grid->viewport()), selected), highlight),
+                     qPrintable(backgroundOf(onScreen(m_grid->viewport()), selected).name()));
         return;
     }
+    // Once the focus rectangle is on the screen, the cell is painted.
+    QTRY_VERIFY(countColor(onScreen(m_grid->viewport()), topEdge, StripeText) > 0);
+    QImage image = onScreen(m_grid->viewport());
     QCOMPARE(backgroundOf(image, selected), Stripe);
     // Only a focus rectangle marks the cell, and only while the grid has
     // the focus of the active window.

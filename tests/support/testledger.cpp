@@ -21,11 +21,11 @@ TestLedger::TestLedger()
     QDir().mkpath(configFolder());
 }
 
-bool TestLedger::create(const QString &schema)
+bool TestLedger::create(const QString &schema, const QString &charSet)
 {
     QFile::remove(databasePath());
-    const QString sql = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n%2\nCOMMIT;\n")
-                            .arg(databasePath(), schema);
+    const QString sql = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' DEFAULT CHARACTER SET %2;\n%3\nCOMMIT;\n")
+                            .arg(databasePath(), charSet, schema);
     return run(sql, QStringLiteral("-"));
 }
 

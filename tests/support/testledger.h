@@ -26,8 +26,9 @@ public:
     QString databasePath() const { return m_dir.path() + QStringLiteral("/ledger.fdb"); }
     QString configFolder() const { return m_dir.path() + QStringLiteral("/config/Velmora"); }
 
-    // Creates the database with the schema (embedded engine).
-    bool create(const QString &schema = QLatin1String(DefaultSchema));
+    // Creates the database with the schema (embedded engine), in the
+    // default character set `charSet`.
+    bool create(const QString &schema = QLatin1String(DefaultSchema), const QString &charSet = QStringLiteral("UTF8"));
     // Runs SQL statements through isql (embedded, or on `database` when
     // given); the text must end each statement with ';'.
     bool run(const QString &sql, const QString &database = QString(), const QString &password = QString());
