@@ -376,7 +376,7 @@ void TestFormVelmora::query()
     QCOMPARE(amounts(m_form->CDS_TMP), expected);
     // The wait cursor shows while the amounts come in, and goes after.
     QVERIFY(!cursors.whileFilling.isEmpty());
-    QCOMPARE(cursors.whileFilling, QList<int>(cursors.whileFilling.size(), int(Qt::WaitCursor)));
+    QCOMPARE(cursors.whileFilling.count(int(Qt::WaitCursor)), cursors.whileFilling.size());
     QCOMPARE(CursorWatch::current(), -1);
     QCOMPARE(barPoints(*m_form), pointsOf(expected));
     QCOMPARE(piePoints(*m_form), pointsOf(expected));
@@ -481,7 +481,7 @@ void TestFormVelmora::failingRowStopsTheLoop()
     QCOMPARE(boxes.texts().size(), 1);
     // The error waits for the user with the normal cursor.
     QCOMPARE(cursors.atMessageBox, QList<int>({-1}));
-    QCOMPARE(cursors.whileFilling, QList<int>(cursors.whileFilling.size(), int(Qt::WaitCursor)));
+    QCOMPARE(cursors.whileFilling.count(int(Qt::WaitCursor)), cursors.whileFilling.size());
     QCOMPARE(CursorWatch::current(), -1);
     QVERIFY2(boxes.texts().first().contains(QStringLiteral("divide"), Qt::CaseInsensitive)
                  || boxes.texts().first().contains(QStringLiteral("Arithmetic"), Qt::CaseInsensitive),
