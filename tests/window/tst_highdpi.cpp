@@ -104,11 +104,12 @@ QVector<Fit> textFits(TFormVelmora *form)
     return fits;
 }
 
-// Where Qt Charts puts the label of a pie slice drawn outside the pie: an
-// arm from the middle of the slice's edge, radially out by the slice's arm
-// length, then the label on a line to the right (on the left half, to the
-// left) of the arm's end.
-QRectF pieLabelRect(QChart *chart, QPieSeries *pie, QPieSlice *slice)
+// Where Qt Charts draws the label of a pie slice outside the pie: an arm
+// from the middle of the slice's edge, radially out by the slice's arm
+// length, then the label standing on a line to the right (on the left half,
+// to the left) of the arm's end. The rectangle is the text's ink, which is
+// what must not run into another label's.
+QRectF pieLabelInk(QChart *chart, QPieSeries *pie, QPieSlice *slice)
 {
     const QRectF plot = chart->plotArea();
     const QPointF centre(plot.left() + plot.width() * pie->horizontalPosition(),
@@ -128,12 +129,8 @@ QRectF pieLabelRect(QChart *chart, QPieSeries *pie, QPieSlice *slice)
     const QPointF armEnd = armStart + offset(angle, radius * slice->labelArmLengthFactor());
     const QFontMetricsF metrics(slice->labelFont());
     const QString text = QTextDocumentFragment::fromHtml(slice->label()).toPlainText();
-    QRectF label(0, 0, metrics.horizontalAdvance(text), metrics.height());
-    if (angle < 180)
-        label.moveBottomLeft(armEnd);
-    else
-        label.moveBottomRight(armEnd);
-    return label;
+    const qreal left = angle < 180 ? armEnd.x() : armEnd.x() - metrics.horizontalAdvance(text);
+    return metrics.tightBoundingRect(text).translated(left, armEnd.y() - metrics.descent());
 }
 
 // What of the grid's title row and rows is not wholly in view.
@@ -251,7 +248,9 @@ void TestHighDpi::pieLabelsApart()
         QVERIFY(one->isLabelVisible());
         for (int j = i + 1; j < pie->count(); ++j) {
             QPieSlice *other = pie->slices().at(j);
-            if (pieLabelRect(chart, pie, one).intersects(pieLabelRect(chart, pie, other)))
+            // Labels either side of the top may touch where their arms meet.
+            const QRectF common = pieLabelInk(chart, pie, one).intersected(pieLabelInk(chart, pie, other));
+            if (common.width() > 1 && common.height() > 1)
                 overlapping << QStringLiteral("%1 and %2").arg(one->label(), other->label());
         }
     }
