@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTimer>
 
@@ -43,7 +44,6 @@ Tzebdbgrid::Tzebdbgrid(QWidget *parent)
     });
 
     m_indicator = new IndicatorHeader(this);
-    m_indicator->setDefaultSectionSize(fontMetrics().height() + 6);
     m_indicator->markOf = [this](int row) {
         if (row != currentIndex().row())
             return IndicatorHeader::Mark::None;
@@ -54,6 +54,7 @@ Tzebdbgrid::Tzebdbgrid(QWidget *parent)
         return IndicatorHeader::Mark::Current;
     };
     setVerticalHeader(m_indicator);
+    updateRowHeight();
 
     // The keys are handled by keyPressEvent, which knows whether a cell
     // editor is open; the menu only names them. These actions belong to no
@@ -98,6 +99,41 @@ void Tzebdbgrid::setZebraFontColor(const QColor &color)
 {
     m_zebraFontColor = color;
     viewport()->update();
+}
+
+void Tzebdbgrid::setRowsToFit(int rows)
+{
+    m_rowsToFit = rows;
+    updateRowHeight();
+}
+
+void Tzebdbgrid::updateRowHeight()
+{
+    int height = fontMetrics().height() + 6;
+    if (m_rowsToFit > 0) {
+        int room = contentsRect().height();
+        if (horizontalHeader()->isVisibleTo(this))
+            room -= horizontalHeader()->sizeHint().height();
+        if (horizontalScrollBar()->isVisibleTo(this))
+            room -= horizontalScrollBar()->sizeHint().height();
+        // Never below the text's own line: then the rows scroll instead.
+        height = qMax(qMin(height, room / m_rowsToFit), fontMetrics().height());
+    }
+    m_indicator->setMinimumSectionSize(qMin(m_indicator->minimumSectionSize(), height));
+    m_indicator->setDefaultSectionSize(height);
+}
+
+void Tzebdbgrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateRowHeight();
+}
+
+void Tzebdbgrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    updateRowHeight();
 }
 
 void Tzebdbgrid::setColumnTitle(int column, const QString &title)

@@ -43,6 +43,12 @@ public:
     // A model is set and, if it says so, open.
     bool hasActiveData() const;
 
+    // Rows are as high as the grid's font needs. With `rows` above zero
+    // they are kept low enough that this many rows and the title row fit
+    // the grid's height without scrolling, whatever font the system gives.
+    void setRowsToFit(int rows);
+    int rowsToFit() const { return m_rowsToFit; }
+
     // Stripes count screen rows from the top, not records.
     bool isStripedScreenRow(int row) const;
     // The current cell shows a focus rectangle only while the grid has the
@@ -71,6 +77,8 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -81,6 +89,7 @@ protected:
 
 private:
     void paintWithoutData();
+    void updateRowHeight();
     void followCursor();
     void updateActions();
     void reportFocusedCell();
@@ -97,6 +106,7 @@ private:
     bool m_following = false;
     // Tells screen readers about the current cell a little later.
     QTimer *m_focusReport = nullptr;
+    int m_rowsToFit = 0;
     QAction *m_appendAction = nullptr;
     QAction *m_insertAction = nullptr;
     QAction *m_deleteAction = nullptr;

@@ -38,21 +38,22 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
+# sudo drops the environment: the setting goes on the command line, or
+# debconf could stop at a question and wait.
+as_root=(env DEBIAN_FRONTEND=noninteractive)
 if [ "$(id -u)" -ne 0 ]; then
-  sudo=sudo
-else
-  sudo=
+  command -v sudo >/dev/null || die "run as root, or install sudo"
+  as_root=(sudo "${as_root[@]}")
 fi
-export DEBIAN_FRONTEND=noninteractive
 # wait for another apt/dpkg run instead of failing
-lock_wait=600
+lock_wait=900
 apt_install=(apt-get -o "DPkg::Lock::Timeout=$lock_wait" install -y -q --no-install-recommends)
 
 # dpkg itself cannot wait for its lock
 dpkg_waiting() {
   local out i
   for ((i = 0; i < lock_wait / 5; i++)); do
-    if out=$($sudo dpkg "$@" 2>&1); then
+    if out=$("${as_root[@]}" dpkg "$@" 2>&1); then
       printf '%s\n' "$out"
       return 0
     fi
@@ -65,9 +66,9 @@ dpkg_waiting() {
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   note "enabling the i386 architecture"
-  $sudo dpkg --add-architecture i386
+  "${as_root[@]}" dpkg --add-architecture i386
 fi
-$sudo apt-get -o "DPkg::Lock::Timeout=$lock_wait" update -q
+"${as_root[@]}" apt-get -o "DPkg::Lock::Timeout=$lock_wait" update -q
 
 # Refuse a plan that removes anything.
 plan=$(apt-get -s install --no-install-recommends "${missing[@]}" 2>&1) ||
@@ -82,7 +83,7 @@ if ! installed libib-util:i386 && installed libib-util:amd64 &&
   grep -q '^Inst libib-util:i386 ' <<<"$plan"; then
   note "installing libib-util:i386 without its lintian override"
   version=$(dpkg-query -W -f='${Version}' libib-util:amd64)
-  $sudo "${apt_install[@]}" libc6:i386
+  "${as_root[@]}" "${apt_install[@]}" libc6:i386
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp"' EXIT
   # let apt's sandbox user write the download
@@ -92,7 +93,7 @@ if ! installed libib-util:i386 && installed libib-util:amd64 &&
     die "cannot install libib-util:i386"
 fi
 
-$sudo "${apt_install[@]}" "${missing[@]}"
+"${as_root[@]}" "${apt_install[@]}" "${missing[@]}"
 
 for p in "${native[@]}" "${foreign[@]}"; do
   installed "$p" || die "$p is still not installed"

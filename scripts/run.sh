@@ -24,4 +24,9 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "Built and ready: $build/bin/velmora-host; the tests run without a display: scripts/test.sh" >&2
   exit 1
 fi
+# Qt tries Wayland first where there is a compositor and falls back to X11
+# (XWayland) when it cannot use it; an explicit QT_QPA_PLATFORM wins.
+if [ -n "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  export QT_QPA_PLATFORM="wayland;xcb"
+fi
 XDG_CONFIG_HOME=$sample/config exec "$build/bin/velmora-host" "$@"

@@ -38,14 +38,12 @@ check_32bit() {
   local outputs=("$build/bin/libVelmora.so" "$build/bin/velmora-host")
   while IFS= read -r f; do outputs+=("$f"); done < <(find "$build/tests" -maxdepth 1 -type f -name 'tst_*' -perm -u+x)
   [ ${#outputs[@]} -gt 2 ] || die "i386: no test programs in $build/tests"
+  # readelf comes with binutils, which the build needs anyway.
   for f in "${outputs[@]}"; do
-    out=$(file -b "$f")
-    case $out in
-      "ELF 32-bit LSB "*", Intel 80386,"*) ;;
-      *) die "i386: $f is not 32-bit x86: $out" ;;
-    esac
+    out=$(LC_ALL=C readelf -h "$f" 2>&1 | sed -n 's/^ *\(Class\|Machine\): *//p' | paste -sd ' ')
+    [ "$out" = "ELF32 Intel 80386" ] || die "i386: $f is not 32-bit x86: ${out:-not ELF}"
   done
-  echo "test-legacy: ${#outputs[@]} outputs of the i386 build are ELF 32-bit Intel 80386"
+  echo "test-legacy: ${#outputs[@]} outputs of the i386 build are ELF32 Intel 80386"
   out=$(cd "$build" && FIREBIRD_LOCK="$build/test-firebird-lock" QT_QPA_PLATFORM=offscreen \
     LD_DEBUG=files ./tests/tst_sqlconnection 2>&1 >/dev/null | grep -o '/[^ ]*/libEngine12\.so' | sort -u)
   [ "$out" = /usr/lib/i386-linux-gnu/firebird/3.0/plugins/libEngine12.so ] ||

@@ -65,6 +65,16 @@ QLineEdit *editBox(const QString &name, int maxLength, const QRect &geometry, QW
     return edit;
 }
 
+// "MS Sans Serif" at 8 points, as the host's Windows draws it: 11 pixels
+// at 96 dots per inch. In pixels, so that the fixed layout holds whatever
+// resolution the system's font settings claim.
+QFont msSansSerif8()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    return font;
+}
+
 QLinearGradient chartGradient()
 {
     QLinearGradient gradient(0, 0, 0, 1);
@@ -111,6 +121,7 @@ void TFormVelmora::setupUi()
     setWindowTitle(QStringLiteral("月營收費用分析圖"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
+    setFont(msSansSerif8());
 
     // The skin: the stored skin feeds the skin data, which dresses the
     // frame and the skinned controls.
@@ -161,6 +172,9 @@ void TFormVelmora::setupUi()
     zebdbgrid1->setZebra(true);
     zebdbgrid1->setZebraColor(QColor(206, 249, 208));
     zebdbgrid1->setZebraFontColor(zebdbgrid1->palette().color(QPalette::WindowText));
+    zebdbgrid1->horizontalHeader()->setFont(msSansSerif8());
+    // The five account classes and the title row stay in view.
+    zebdbgrid1->setRowsToFit(5);
     left->addWidget(zebdbgrid1, 1);
 
     Chart2 = new QChartView(bsSkinPanel4);

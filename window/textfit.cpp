@@ -4,7 +4,10 @@
 #include "zebdbgrid.h"
 
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTextDocument>
 #include <QtCharts/QBarCategoryAxis>
 
@@ -43,6 +46,48 @@ void slantLabelsThatDoNotFit(QChart *chart, QBarCategoryAxis *axis)
         axis->setLabelsAngle(angle);
 }
 
+// The button's 14-pixel "Arial" fits its 25 pixels when it is Arial or
+// Liberation Sans; some stand-ins have a taller line (Nimbus Sans, which
+// fontconfig gives where URW's fonts are installed, needs 21 pixels).
+// Such a font is made just small enough for its line to fit; the button
+// keeps its size.
+void fitLineToHeight(QPushButton *button)
+{
+    QFont font = button->font();
+    if (font.pixelSize() <= 0)
+        return;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).height();
+    int size = font.pixelSize();
+    while (size > 8 && QFontMetrics(font).height() > room)
+        font.setPixelSize(--size);
+    if (size != button->font().pixelSize())
+        button->setFont(font);
+}
+
+// Fits the button again whenever the skin gives it a font or a look.
+class ButtonLineFit : public QObject
+{
+public:
+    explicit ButtonLineFit(QPushButton *button)
+        : QObject(button)
+    {
+        button->installEventFilter(this);
+        fitLineToHeight(button);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::Resize)
+            fitLineToHeight(static_cast<QPushButton *>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 namespace TextFit {
@@ -54,6 +99,8 @@ void attach(TFormVelmora *form)
     QObject::connect(model, &QAbstractItemModel::dataChanged, grid, [grid] { widenToContents(grid); });
     QObject::connect(model, &QAbstractItemModel::rowsInserted, grid, [grid] { widenToContents(grid); });
     QObject::connect(model, &QAbstractItemModel::modelReset, grid, [grid] { widenToContents(grid); });
+
+    new ButtonLineFit(form->bsSkinButton1);
 
     QChart *chart = form->Chart1->chart();
     for (QAbstractAxis *axis : chart->axes(Qt::Horizontal)) {

@@ -20,38 +20,6 @@
 
 namespace {
 
-// Answers every message box that appears while it lives with `answer`,
-// keeping their texts.
-class Answerer
-{
-public:
-    explicit Answerer(QMessageBox::StandardButton answer)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto box = qobject_cast<QMessageBox *>(widget);
-                if (box && box->isVisible() && !box->property("answered").toBool()) {
-                    box->setProperty("answered", true);
-                    m_texts << box->text();
-                    QAbstractButton *button = box->button(answer);
-                    QTimer::singleShot(0, box, [box, button] {
-                        if (button)
-                            button->click();
-                        else
-                            box->reject();
-                    });
-                }
-            }
-        });
-        m_timer.start(10);
-    }
-    QStringList texts() const { return m_texts; }
-
-private:
-    QTimer m_timer;
-    QStringList m_texts;
-};
-
 // Opens the grid's context menu and clicks `action` in it, the way a user
 // would; returns whether the menu offered it, enabled.
 bool chooseFromMenu(Tzebdbgrid *grid, QAction *action)
@@ -283,7 +251,7 @@ void TestGridEditing::deleteAsksFirst()
     QFETCH(QString, current);
     showWindow();
     m_grid->setCurrentIndex(m_table->index(1, 1));
-    Answerer answerer{QMessageBox::StandardButton(answer)};
+    MessageBoxCatcher answerer{QMessageBox::StandardButton(answer)};
     if (fromMenu)
         QVERIFY(chooseFromMenu(m_grid, m_grid->deleteAction()));
     else
@@ -297,7 +265,7 @@ void TestGridEditing::deleteAsksFirst()
 void TestGridEditing::deleteEveryRow()
 {
     showWindow();
-    Answerer answerer(QMessageBox::Ok);
+    MessageBoxCatcher answerer;
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(m_grid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(answerer.texts().size(), 3);
@@ -306,9 +274,9 @@ void TestGridEditing::deleteEveryRow()
     m_table->first();
     QVERIFY(m_table->eof());
 
-    // Nothing left to ask about.
+    // Nothing left to ask about (a question would be answered before
+    // keyClick returns: the box runs its own loop).
     QTest::keyClick(m_grid, Qt::Key_Delete, Qt::ControlModifier);
-    QTest::qWait(50);
     QCOMPARE(answerer.texts().size(), 3);
     QVERIFY(!chooseFromMenu(m_grid, m_grid->deleteAction()));
     QCOMPARE(answerer.texts().size(), 3);

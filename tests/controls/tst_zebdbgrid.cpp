@@ -28,6 +28,14 @@ QImage onScreen(QWidget *widget)
         .convertToFormat(QImage::Format_RGB32);
 }
 
+// Whether the screen shows what `widget` paints in its present state, i.e.
+// every update asked for has reached the screen. Checks wait for this,
+// not for a fixed time.
+bool screenIsCurrent(QWidget *widget)
+{
+    return onScreen(widget) == widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 int countColor(const QImage &image, const QRect &rect, const QColor &color)
 {
     int count = 0;
@@ -125,7 +133,8 @@ void TestZebdbgrid::showWindow()
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    QTest::qWait(20);
+    QTRY_VERIFY(screenIsCurrent(m_grid->viewport()));
+    QTRY_VERIFY(screenIsCurrent(m_grid->verticalHeader()->viewport()));
 }
 
 void TestZebdbgrid::stripesBelongToScreenRows_data()
@@ -141,7 +150,7 @@ void TestZebdbgrid::stripesBelongToScreenRows()
     QFETCH(int, scroll);
     showWindow();
     m_grid->verticalScrollBar()->setValue(scroll);
-    QTest::qWait(20);
+    QTRY_VERIFY(screenIsCurrent(m_grid->viewport()));
     QCOMPARE(m_grid->rowAt(0), scroll);
 
     const QImage image = onScreen(m_grid->viewport());
@@ -177,17 +186,15 @@ void TestZebdbgrid::scrollRepaintsWholeGrid()
     spy.painted = &painted;
     m_grid->viewport()->installEventFilter(&spy);
     m_grid->verticalScrollBar()->setValue(1);
-    QTest::qWait(20);
-    QVERIFY(!painted.isEmpty());
+    QTRY_VERIFY(!painted.isEmpty());
     QCOMPARE(painted.last(), m_grid->viewport()->rect());
 
     // Without stripes the plain grid's scrolling is good enough.
     m_grid->setZebra(false);
-    QTest::qWait(20);
+    QTRY_VERIFY(screenIsCurrent(m_grid->viewport()));
     painted.clear();
     m_grid->verticalScrollBar()->setValue(2);
-    QTest::qWait(20);
-    QVERIFY(!painted.isEmpty());
+    QTRY_VERIFY(!painted.isEmpty());
     QVERIFY(painted.last().height() < m_grid->viewport()->height());
 }
 
@@ -206,18 +213,20 @@ void TestZebdbgrid::selectedCell()
     m_grid->setFocus();
     // The second record, a striped row.
     QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, cell(1, 1).center());
-    QTest::qWait(20);
     QCOMPARE(m_grid->currentIndex(), m_table->index(1, 1));
     QVERIFY(m_grid->hasFocus());
 
     const QRect selected = cell(1, 1);
     const QRect topEdge(selected.left(), selected.top(), selected.width(), 1);
     const QColor highlight = m_grid->palette().color(QPalette::Active, QPalette::Highlight);
-    QImage image = onScreen(m_grid->viewport());
     if (!zebra) {
-        QVERIFY2(isNear(backgroundOf(image, selected), highlight), qPrintable(backgroundOf(image, selected).name()));
+        QTRY_VERIFY2(isNear(backgroundOf(onScreen(m_grid->viewport()), selected), highlight),
+                     qPrintable(backgroundOf(onScreen(m_grid->viewport()), selected).name()));
         return;
     }
+    // Once the focus rectangle is on the screen, the cell is painted.
+    QTRY_VERIFY(countColor(onScreen(m_grid->viewport()), topEdge, StripeText) > 0);
+    QImage image = onScreen(m_grid->viewport());
     QCOMPARE(backgroundOf(image, selected), Stripe);
     // Only a focus rectangle marks the cell, and only while the grid has
     // the focus of the active window.
@@ -225,7 +234,8 @@ void TestZebdbgrid::selectedCell()
     QCOMPARE(countColor(image, cell(1, 0).adjusted(0, 0, 0, -cell(1, 0).height() + 1), StripeText), 0);
 
     m_other->setFocus();
-    QTest::qWait(20);
+    QTRY_VERIFY(!m_grid->showsFocusRect());
+    QTRY_VERIFY(screenIsCurrent(m_grid->viewport()));
     image = onScreen(m_grid->viewport());
     QCOMPARE(countColor(image, topEdge, StripeText), 0);
     QCOMPARE(backgroundOf(image, selected), Stripe);
@@ -235,7 +245,7 @@ void TestZebdbgrid::selectedCell()
     elsewhere.show();
     elsewhere.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
-    QTest::qWait(20);
+    QTRY_VERIFY(screenIsCurrent(m_grid->viewport()));
     QVERIFY(!m_window->isActiveWindow());
     image = onScreen(m_grid->viewport());
     QCOMPARE(countColor(image, topEdge, StripeText), 0);
@@ -264,7 +274,7 @@ void TestZebdbgrid::settingAPropertyRepaints()
     QFETCH(QColor, text);
     showWindow();
     QVERIFY(m_grid->setProperty(property, value));
-    QTest::qWait(20);
+    QTRY_VERIFY(screenIsCurrent(m_grid->viewport()));
     const QImage image = onScreen(m_grid->viewport());
     QCOMPARE(backgroundOf(image, cell(1, 1)), background);
     QVERIFY(countColor(image, cell(1, 1), text) > 0);
@@ -307,7 +317,7 @@ void TestZebdbgrid::indicatorFollowsCursorAndState()
 
     // The table's cursor decides the current row, and no row number shows.
     m_table->moveTo(3);
-    QTest::qWait(20);
+    QTRY_VERIFY(screenIsCurrent(indicator->viewport()));
     QCOMPARE(m_grid->currentIndex().row(), 3);
     QVERIFY(inkOf(3) > 0);
     for (int row : {0, 1, 2, 4})
@@ -316,13 +326,13 @@ void TestZebdbgrid::indicatorFollowsCursorAndState()
 
     m_table->setFieldValue(1, QStringLiteral("營業成本"));
     QCOMPARE(m_table->state(), MemoryTable::State::Edit);
-    QTest::qWait(20);
+    QTRY_VERIFY(screenIsCurrent(indicator->viewport()));
     const QImage editing = markOf(3);
     QVERIFY(inkOf(3) > 0);
     QVERIFY(editing != browsing);
 
     m_table->insert();
-    QTest::qWait(20);
+    QTRY_VERIFY(screenIsCurrent(indicator->viewport()));
     QCOMPARE(m_grid->currentIndex().row(), 3);
     const QImage inserting = markOf(3);
     QVERIFY(inkOf(3) > 0);
@@ -333,7 +343,7 @@ void TestZebdbgrid::indicatorFollowsCursorAndState()
     // The grid moves the table's cursor too.
     QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, cell(1, 0).center());
     QCOMPARE(m_table->recNo(), 1);
-    QTest::qWait(20);
+    QTRY_VERIFY(screenIsCurrent(indicator->viewport()));
     QVERIFY(inkOf(1) > 0);
     QCOMPARE(markOf(1), browsing);
 }

@@ -10,19 +10,30 @@
 namespace {
 
 // Runs one statement through the window's path: a data set that finds
-// DataModPub.SQLConnection1 by name.
-bool sumAll(QString *result, QString *error)
+// DataModPub.SQLConnection1 by name. Gives the first column of the first row.
+bool selectOne(const QString &sql, QString *result, QString *error)
 {
     SqlDataSet dataSet;
     dataSet.setSqlConnection(QStringLiteral("DataModPub.SQLConnection1"));
     QVector<SqlDataSet::Row> rows;
-    if (!dataSet.execute(QStringLiteral("SELECT SUM(R_AMOUNT) FROM ACC_MAST"), {}, &rows)) {
+    if (!dataSet.execute(sql, {}, &rows)) {
         *error = dataSet.lastError();
         return false;
     }
     *result = rows.value(0).value(0).toString();
     return true;
 }
+
+bool sumAll(QString *result, QString *error)
+{
+    return selectOne(QStringLiteral("SELECT SUM(R_AMOUNT) FROM ACC_MAST"), result, error);
+}
+
+// The role and the character set the server sees for this connection.
+const char RoleAndCharSet[] =
+    "SELECT TRIM(CURRENT_ROLE) || '/' || TRIM(c.RDB$CHARACTER_SET_NAME)"
+    " FROM MON$ATTACHMENTS a JOIN RDB$CHARACTER_SETS c ON c.RDB$CHARACTER_SET_ID = a.MON$CHARACTER_SET_ID"
+    " WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION";
 
 } // namespace
 
@@ -36,6 +47,8 @@ private slots:
     void opensLazilyAndStaysOpen();
     void failures_data();
     void failures();
+    void roleAndCharacterSet_data();
+    void roleAndCharacterSet();
     void entryChangeTakesEffectInNextModule();
 
 private:
@@ -119,6 +132,21 @@ void TestSqlConnection::failures_data()
                                             << QByteArray("[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\n"
                                                           "LibraryName=dbexpfoo.dll\nVendorLib=gds32.dll\n")
                                             << "\"dbexpfoo.dll\"";
+    QTest::newRow("another driver's entry") << good
+                                            << QByteArray("[Interbase]\nGetDriverFunc=getSQLDriverORACLE\n"
+                                                          "LibraryName=dbexpint.dll\nVendorLib=gds32.dll\n")
+                                            << "has no entry \"getSQLDriverORACLE\"";
+    QTest::newRow("no GetDriverFunc") << good
+                                      << QByteArray("[Interbase]\nLibraryName=dbexpint.dll\nVendorLib=gds32.dll\n")
+                                      << "has no entry \"\"";
+    QTest::newRow("empty VendorLib") << good
+                                     << QByteArray("[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\n"
+                                                   "LibraryName=dbexpint.dll\nVendorLib=\n")
+                                     << "Driver \"Interbase\" names no VendorLib";
+    QTest::newRow("no VendorLib") << good
+                                  << QByteArray("[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\n"
+                                                "LibraryName=dbexpint.dll\n")
+                                  << "Driver \"Interbase\" names no VendorLib";
     QTest::newRow("vendor library missing") << good
                                             << QByteArray("[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\n"
                                                           "LibraryName=dbexpint.dll\nVendorLib=libnosuchclient.so\n")
@@ -156,6 +184,63 @@ void TestSqlConnection::failures()
     m_ledger.writeConfig();
     QVERIFY2(sumAll(&sum, &error), qPrintable(error));
     QCOMPARE(sum, QStringLiteral("150.25"));
+}
+
+void TestSqlConnection::roleAndCharacterSet_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("seen");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6's InterBase driver decodes text as UTF-8 only, and connects in
+    // UTF8 whatever character set it is asked for.
+    const QString none = QStringLiteral("UTF8");
+    const QString big5 = QStringLiteral("UTF8");
+#else
+    // Qt 5's driver connects in the character set asked for, UNICODE_FSS
+    // when none is.
+    const QString none = QStringLiteral("UNICODE_FSS");
+    const QString big5 = QStringLiteral("BIG_5");
+#endif
+    QTest::newRow("role placeholder, no character set") << "RoleName=RoleName\nServerCharSet=\n" << "NONE/" + none;
+    QTest::newRow("placeholder in another case") << "RoleName=rolename\n" << "NONE/" + none;
+    QTest::newRow("empty role") << "RoleName=\n" << "NONE/" + none;
+    QTest::newRow("a role") << "RoleName=LEDGER_READER\n" << "LEDGER_READER/" + none;
+    QTest::newRow("the database's BIG_5") << "ServerCharSet=BIG_5\n" << "NONE/" + big5;
+    QTest::newRow("BIG_5 with blanks, and a role") << "RoleName= LEDGER_READER \nServerCharSet= BIG_5 \n"
+                                                   << "LEDGER_READER/" + big5;
+}
+
+void TestSqlConnection::roleAndCharacterSet()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, seen);
+    // A ledger kept in Big5, as a Taiwanese host's may be, with a role; and
+    // a role named like the placeholder, which must not be taken for one.
+    TestLedger big5;
+    QVERIFY2(big5.create(QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8),"
+                                        " ACC_MEMO VARCHAR(20), R_AMOUNT NUMERIC(15,2));"
+                                        "CREATE ROLE LEDGER_READER; GRANT LEDGER_READER TO SYSDBA;"
+                                        "CREATE ROLE ROLENAME; GRANT ROLENAME TO SYSDBA;"),
+                         QStringLiteral("BIG_5")),
+             qPrintable(big5.lastOutput()));
+    QVERIFY2(big5.run(QStringLiteral("INSERT INTO ACC_MAST VALUES ('2024/03/01', '4101', '營業收入', 12.5);")),
+             qPrintable(big5.lastOutput()));
+    big5.writeFile(QStringLiteral("dbxconnections.ini"),
+                   "[Quandor]\nDriverName=Interbase\nDatabase=" + big5.databasePath().toUtf8() + "\nUser_Name=sysdba\n"
+                       + settings.toUtf8());
+    big5.writeFile(QStringLiteral("dbxdrivers.ini"),
+                   "[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\nLibraryName=dbexpint.dll\nVendorLib=gds32.dll\n");
+    big5.useConfig();
+
+    TDataModPub module;
+    QString result, error;
+    QVERIFY2(selectOne(QLatin1String(RoleAndCharSet), &result, &error), qPrintable(error));
+    QCOMPARE(result, seen);
+    // Whatever the connection's character set, the Big5 text reads back whole.
+    QVERIFY2(selectOne(QStringLiteral("SELECT ACC_MEMO FROM ACC_MAST"), &result, &error), qPrintable(error));
+    QCOMPARE(result, QStringLiteral("營業收入"));
+    QVERIFY2(sumAll(&result, &error), qPrintable(error));
+    QCOMPARE(result, QStringLiteral("12.5"));
 }
 
 void TestSqlConnection::entryChangeTakesEffectInNextModule()

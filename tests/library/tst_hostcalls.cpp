@@ -46,12 +46,8 @@ std::int32_t callFromThread()
 // A proper call after a refused one: it shows its window, which is closed.
 bool nextCallShowsItsWindow()
 {
-    bool shown = false;
-    whenModal("TFormVelmora", [&](QWidget *window) {
-        shown = true;
-        window->close();
-    });
-    return Velmora::showDialog() == 0 && shown;
+    const ModalCall closer = whenModal("TFormVelmora", [](QWidget *window) { window->close(); });
+    return Velmora::showDialog() == 0 && closer.done();
 }
 
 } // namespace
@@ -96,7 +92,7 @@ void TestHostCalls::callWhileWindowOpen()
     int slicesBefore = -1, slicesAfter = -1, windowsBefore = -1, windowsAfter = -1;
     QList<double> afterRequery;
 
-    whenModal("TFormVelmora", [&](QWidget *window) {
+    const ModalCall closer = whenModal("TFormVelmora", [&](QWidget *window) {
         auto form = static_cast<TFormVelmora *>(window);
         form->bsSkinEdit1->setText(QStringLiteral("2024"));
         form->bsSkinEdit2->setText(QStringLiteral("03"));
@@ -141,6 +137,7 @@ void TestHostCalls::callWhileWindowOpen()
         form->reject();
     });
     QCOMPARE(Velmora::showDialog(), std::int32_t(0));
+    QVERIFY(closer.done());
 
     QCOMPARE(inner, std::int32_t(0));
     QCOMPARE(before, QList<double>({10, 0, 0, 3, 0}));

@@ -112,7 +112,7 @@ void TestResources::fiftyCycles()
     MessageBoxCatcher boxes;
     for (int cycle = 0; cycle < cycles; ++cycle) {
         QList<double> seen;
-        whenModal("TFormVelmora", [&](QWidget *window) {
+        const ModalCall closer = whenModal("TFormVelmora", [&](QWidget *window) {
             auto form = static_cast<TFormVelmora *>(window);
             form->bsSkinEdit1->setText(QStringLiteral("2024"));
             form->bsSkinEdit2->setText(cycle % 2 ? QStringLiteral("04") : QStringLiteral("03"));
@@ -121,6 +121,7 @@ void TestResources::fiftyCycles()
             form->reject();
         });
         QCOMPARE(Velmora::showDialog(), std::int32_t(0));
+        QVERIFY(closer.done());
         QCOMPARE(seen, cycle % 2 ? QList<double>({0, 8, 0, 0, 0}) : QList<double>({10, 0, -2.5, 0, 0}));
         QVERIFY(DataModPub == nullptr);
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -154,7 +155,7 @@ void TestResources::nothingWritten()
     // Queries that match, that match nothing, that fail, and an amount
     // the user typed into the grid.
     MessageBoxCatcher boxes;
-    whenModal("TFormVelmora", [&](QWidget *window) {
+    const ModalCall closer = whenModal("TFormVelmora", [&](QWidget *window) {
         auto form = static_cast<TFormVelmora *>(window);
         const QStringList periods = {QStringLiteral("2024/03"), QStringLiteral("2024/04"), QStringLiteral("'; DE/--")};
         for (const QString &period : periods) {
@@ -172,6 +173,7 @@ void TestResources::nothingWritten()
         form->reject();
     });
     QCOMPARE(Velmora::showDialog(), std::int32_t(0));
+    QVERIFY(closer.done());
     QCOMPARE(boxes.texts().size(), 1);
 
     QCOMPARE(ledgerContents(m_ledger), rowsBefore);

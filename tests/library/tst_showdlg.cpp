@@ -39,7 +39,7 @@ void TestShowDlg::closedAtOnce()
     bool sawModule = false;
     bool sawShown = false;
     QPoint offCentre;
-    whenModal("TFormVelmora", [&](QWidget *window) {
+    const ModalCall closer = whenModal("TFormVelmora", [&](QWidget *window) {
         sawShown = window->isVisible() && window->objectName() == QLatin1String("FormVelmora");
         offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
         sawModule = DataModPub && !DataModPub->SQLConnection1->isConnected()
@@ -47,6 +47,7 @@ void TestShowDlg::closedAtOnce()
         window->close();
     });
     const std::int32_t result = Velmora::showDialog();
+    QVERIFY(closer.done());
     QCOMPARE(result, std::int32_t(0));
     QVERIFY(sawShown);
     QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("off centre by %1,%2").arg(offCentre.x()).arg(offCentre.y())));
@@ -68,7 +69,7 @@ void TestShowDlg::eachCallStartsAfresh()
     QList<double> secondAmounts;
     int opens = 0;
     auto queryAndClose = [&](QList<double> *seen) {
-        whenModal("TFormVelmora", [&, seen](QWidget *window) {
+        const ModalCall closer = whenModal("TFormVelmora", [&, seen](QWidget *window) {
             auto form = static_cast<TFormVelmora *>(window);
             for (int row = 0; row < form->CDS_TMP->rowCount(); ++row)
                 *seen << form->CDS_TMP->data(form->CDS_TMP->index(row, 2), Qt::EditRole).toDouble();
@@ -78,7 +79,8 @@ void TestShowDlg::eachCallStartsAfresh()
             opens += DataModPub->SQLConnection1->openCount();
             form->reject();
         });
-        return Velmora::showDialog();
+        const std::int32_t result = Velmora::showDialog();
+        return closer.done() ? result : std::int32_t(42);
     };
     QCOMPARE(queryAndClose(&firstAmounts), std::int32_t(0));
     QCOMPARE(queryAndClose(&secondAmounts), std::int32_t(0));
@@ -92,8 +94,9 @@ void TestShowDlg::eachCallStartsAfresh()
 
 void TestShowDlg::okResultIsAllBitsSet()
 {
-    whenModal("TFormVelmora", [](QWidget *window) { static_cast<QDialog *>(window)->accept(); });
+    const ModalCall closer = whenModal("TFormVelmora", [](QWidget *window) { static_cast<QDialog *>(window)->accept(); });
     QCOMPARE(Velmora::showDialog(), std::int32_t(-1));
+    QVERIFY(closer.done());
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -105,10 +108,12 @@ void TestShowDlg::exportedFromTheLibrary()
     auto showDlg = reinterpret_cast<ShowDlgFn>(library.resolve("ShowDlg"));
     QVERIFY(showDlg);
     // Closed by its frame, then ended with OK: 0, then all 32 bits set.
-    whenModal("TFormVelmora", [](QWidget *window) { window->close(); });
+    const ModalCall closer = whenModal("TFormVelmora", [](QWidget *window) { window->close(); });
     QCOMPARE(showDlg(), std::int32_t(0));
-    whenModal("TFormVelmora", [](QWidget *window) { static_cast<QDialog *>(window)->accept(); });
+    QVERIFY(closer.done());
+    const ModalCall accepter = whenModal("TFormVelmora", [](QWidget *window) { static_cast<QDialog *>(window)->accept(); });
     QCOMPARE(std::uint32_t(showDlg()), std::uint32_t(0xFFFFFFFFu));
+    QVERIFY(accepter.done());
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 

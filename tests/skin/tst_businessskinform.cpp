@@ -192,7 +192,7 @@ void TestBusinessSkinForm::maximizeAndRestore()
     QFETCH(Action, toggle);
     TFormVelmora &f = *m_form;
     f.bsBusinessSkinForm1->resizeClient(QSize(500, 420));
-    QTest::qWait(20);
+    QTRY_COMPARE(f.bsBusinessSkinForm1->clientArea()->size(), QSize(500, 420));
     const QRect normal = f.geometry();
     SkinCaptionButton *button = f.bsBusinessSkinForm1->captionBar()->maximizeButton();
 
@@ -301,12 +301,13 @@ void TestBusinessSkinForm::closeButtonEndsShowDlgWithZero()
     TestLedger nothing;
     nothing.useConfig();
     bool clicked = false;
-    whenModal("TFormVelmora", [&](QWidget *window) {
+    const ModalCall closer = whenModal("TFormVelmora", [&](QWidget *window) {
         auto form = static_cast<TFormVelmora *>(window);
         clicked = form->bsBusinessSkinForm1->isSkinned();
         click(form->bsBusinessSkinForm1->captionBar()->closeButton());
     });
     QCOMPARE(Velmora::showDialog(), std::int32_t(0));
+    QVERIFY(closer.done());
     QVERIFY(clicked);
 }
 

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 
 const char TestLedger::DefaultSchema[] =
     "CREATE TABLE ACC_MAST (ACC_SEQ INTEGER, ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT NUMERIC(15,2));";
@@ -20,17 +21,32 @@ TestLedger::TestLedger()
     QDir().mkpath(configFolder());
 }
 
-bool TestLedger::create(const QString &schema)
+bool TestLedger::create(const QString &schema, const QString &charSet)
 {
     QFile::remove(databasePath());
-    const QString sql = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n%2\nCOMMIT;\n")
-                            .arg(databasePath(), schema);
+    const QString sql = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' DEFAULT CHARACTER SET %2;\n%3\nCOMMIT;\n")
+                            .arg(databasePath(), charSet, schema);
     return run(sql, QStringLiteral("-"));
 }
 
 bool TestLedger::run(const QString &sql, const QString &database, const QString &password)
 {
-    QStringList args{QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8")};
+    // isql reads the statements from a file: from a pipe it goes through
+    // its line editor, which drops every byte outside ASCII when the
+    // process's locale is not a UTF-8 one (LANG unset, as under su -).
+    QString script = sql;
+    if (database == QLatin1String("-"))
+        script += QStringLiteral("\n");
+    else
+        script += QStringLiteral("\nCOMMIT;\n");
+    QTemporaryFile scriptFile(m_dir.path() + QStringLiteral("/isql-XXXXXX.sql"));
+    if (!scriptFile.open() || scriptFile.write(script.toUtf8()) < 0 || !scriptFile.flush()) {
+        m_output = scriptFile.errorString();
+        return false;
+    }
+
+    QStringList args{QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                     QStringLiteral("-i"), scriptFile.fileName()};
     if (database != QLatin1String("-")) {
         args << QStringLiteral("-u") << QStringLiteral("SYSDBA");
         if (!password.isEmpty())
@@ -39,18 +55,12 @@ bool TestLedger::run(const QString &sql, const QString &database, const QString 
     }
     QProcess isql;
     isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.setStandardInputFile(QProcess::nullDevice());
     isql.start(QStringLiteral("isql-fb"), args);
     if (!isql.waitForStarted()) {
         m_output = isql.errorString();
         return false;
     }
-    QString script = sql;
-    if (database == QLatin1String("-"))
-        script += QStringLiteral("\n");
-    else
-        script += QStringLiteral("\nCOMMIT;\n");
-    isql.write(script.toUtf8());
-    isql.closeWriteChannel();
     isql.waitForFinished(60000);
     m_output = QString::fromUtf8(isql.readAll());
     if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0)
@@ -83,9 +93,31 @@ void TestLedger::writeConfig(const QString &database, const QString &user, const
     useConfig();
 }
 
-void TestLedger::useConfig() const
+TestLedger::~TestLedger()
 {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/config")));
+    if (!m_configUsed || qgetenv("XDG_CONFIG_HOME") != configHome())
+        return;
+    if (m_hadConfigHome)
+        qputenv("XDG_CONFIG_HOME", m_previousConfigHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+
+QByteArray TestLedger::configHome() const
+{
+    return QFile::encodeName(m_dir.path() + QStringLiteral("/config"));
+}
+
+void TestLedger::useConfig()
+{
+    // Only the first call remembers: later ones may come while another
+    // ledger's folder is in use, which must not be what comes back.
+    if (!m_configUsed) {
+        m_configUsed = true;
+        m_hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        m_previousConfigHome = qgetenv("XDG_CONFIG_HOME");
+    }
+    qputenv("XDG_CONFIG_HOME", configHome());
 }
 
 bool TestLedger::exec(const QStringList &statements, QVariant *result)

@@ -16,13 +16,19 @@ public:
     static const char DefaultSchema[];
 
     TestLedger();
+    // Gives XDG_CONFIG_HOME back the value it had before useConfig(), if it
+    // still names this ledger's folder, however the test ended.
+    ~TestLedger();
+    TestLedger(const TestLedger &) = delete;
+    TestLedger &operator=(const TestLedger &) = delete;
 
     QString folder() const { return m_dir.path(); }
     QString databasePath() const { return m_dir.path() + QStringLiteral("/ledger.fdb"); }
     QString configFolder() const { return m_dir.path() + QStringLiteral("/config/Velmora"); }
 
-    // Creates the database with the schema (embedded engine).
-    bool create(const QString &schema = QLatin1String(DefaultSchema));
+    // Creates the database with the schema (embedded engine), in the
+    // default character set `charSet`.
+    bool create(const QString &schema = QLatin1String(DefaultSchema), const QString &charSet = QStringLiteral("UTF8"));
     // Runs SQL statements through isql (embedded, or on `database` when
     // given); the text must end each statement with ';'.
     bool run(const QString &sql, const QString &database = QString(), const QString &password = QString());
@@ -38,11 +44,16 @@ public:
     void writeConfig(const QString &database = QString(), const QString &user = QStringLiteral("sysdba"),
                      const QString &password = QString());
     void writeFile(const QString &name, const QByteArray &contents);
-    void useConfig() const;
+    void useConfig();
 
 private:
+    QByteArray configHome() const;
+
     QTemporaryDir m_dir;
     QString m_output;
+    bool m_configUsed = false;
+    bool m_hadConfigHome = false;
+    QByteArray m_previousConfigHome;
 };
 
 // The source folder, for scripts the tests use.

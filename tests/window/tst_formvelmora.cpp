@@ -4,12 +4,16 @@
 #include "frmvelmora.h"
 #include "frndatamod.h"
 #include "memorytable.h"
+#include "monthlyquery.h"
 #include "modalrunner.h"
 #include "sqlconnection.h"
 #include "testledger.h"
 #include "zebdbgrid.h"
 
+#include <QHeaderView>
+#include <QCursor>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolTip>
@@ -84,6 +88,33 @@ QList<Point> pointsOf(const QList<double> &values)
     return points;
 }
 
+// The override cursor, as a number (-1 for none), each time the grid's
+// table got an amount, and each time a message box came up.
+class CursorWatch : public QObject
+{
+public:
+    explicit CursorWatch(QAbstractItemModel *table)
+    {
+        connect(table, &QAbstractItemModel::dataChanged, this, [this] { whileFilling << current(); });
+        qApp->installEventFilter(this);
+    }
+    static int current()
+    {
+        const QCursor *cursor = QApplication::overrideCursor();
+        return cursor ? int(cursor->shape()) : -1;
+    }
+    QList<int> whileFilling;
+    QList<int> atMessageBox;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox *>(watched))
+            atMessageBox << current();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestFormVelmora : public QObject
@@ -102,6 +133,8 @@ private slots:
 
     void periodText_data();
     void periodText();
+    void amountFromText_data();
+    void amountFromText();
     void query_data();
     void query();
     void queryTwiceGivesFivePoints();
@@ -186,11 +219,16 @@ void TestFormVelmora::layout()
     QCOMPARE(f.bsSkinStdLabel2->text(), QStringLiteral("年"));
     QCOMPARE(f.bsSkinStdLabel3->text(), QStringLiteral("月"));
     QCOMPARE(f.bsSkinButton1->text(), QStringLiteral("查詢"));
+    // "MS Sans Serif" 8 points (11 pixels at 96 dpi) on the window, which
+    // the grid's cells take, and on the grid's titles.
+    for (const QFont &font : {f.font(), f.zebdbgrid1->font(), f.zebdbgrid1->horizontalHeader()->font()}) {
+        QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(font.pixelSize(), 11);
+    }
 
     // The panes follow the window when it is resized.
     f.bsBusinessSkinForm1->resizeClient(QSize(1200, 800));
-    QTest::qWait(50);
-    QCOMPARE(f.bsSkinPanel1->size(), QSize(1200, 41));
+    QTRY_COMPARE(f.bsSkinPanel1->size(), QSize(1200, 41));
     QCOMPARE(f.bsSkinPanel3->geometry(), QRect(0, 800 - 30, 1200, 30));
     QCOMPARE(f.bsSkinPanel4->width(), 288);
     QCOMPARE(f.Chart2->height(), 269);
@@ -315,6 +353,26 @@ void TestFormVelmora::periodText()
     QCOMPARE(TFormVelmora::periodText(year, month), period);
 }
 
+void TestFormVelmora::amountFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("amount");
+    QTest::newRow("exact text of a sum") << "987654321.99" << 987654321.99;
+    QTest::newRow("negative") << "-300.50" << -300.5;
+    QTest::newRow("blanks around") << "  12.50  " << 12.5;
+    QTest::newRow("tab and line end around") << "\t12.5\r\n" << 12.5;
+    QTest::newRow("empty: no rows in the month") << "" << 0.0;
+    QTest::newRow("only blanks") << "   " << 0.0;
+    QTest::newRow("not a number") << "12,5x" << 0.0;
+}
+
+void TestFormVelmora::amountFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(double, amount);
+    QCOMPARE(MonthlyQuery::amountFromText(text), amount);
+}
+
 void TestFormVelmora::query_data()
 {
     QTest::addColumn<QString>("year");
@@ -340,9 +398,14 @@ void TestFormVelmora::query()
     QFETCH(QString, month);
     QFETCH(QList<double>, expected);
     MessageBoxCatcher boxes;
+    CursorWatch cursors(m_form->CDS_TMP);
     runQuery(year, month);
     QCOMPARE(boxes.texts(), QStringList());
     QCOMPARE(amounts(m_form->CDS_TMP), expected);
+    // The wait cursor shows while the amounts come in, and goes after.
+    QVERIFY(!cursors.whileFilling.isEmpty());
+    QCOMPARE(cursors.whileFilling.count(int(Qt::WaitCursor)), cursors.whileFilling.size());
+    QCOMPARE(CursorWatch::current(), -1);
     QCOMPARE(barPoints(*m_form), pointsOf(expected));
     QCOMPARE(piePoints(*m_form), pointsOf(expected));
     // The grid shows the new amounts at once.
@@ -386,7 +449,6 @@ void TestFormVelmora::emptiedTableRunsNoQuery()
     QVERIFY(barPoints(*m_form).isEmpty());
     QVERIFY(piePoints(*m_form).isEmpty());
     QCOMPARE(m_module->SQLConnection1->openCount(), 0);
-    m_ledger.useConfig();
 }
 
 void TestFormVelmora::appendedRowTakesPart()
@@ -442,8 +504,13 @@ void TestFormVelmora::failingRowStopsTheLoop()
     for (int row = 0; row < 5; ++row)
         table->setData(table->index(row, 2), 99.0);
     MessageBoxCatcher boxes;
+    CursorWatch cursors(table);
     runQuery(QStringLiteral("2024"), QStringLiteral("03"));
     QCOMPARE(boxes.texts().size(), 1);
+    // The error waits for the user with the normal cursor.
+    QCOMPARE(cursors.atMessageBox, QList<int>({-1}));
+    QCOMPARE(cursors.whileFilling.count(int(Qt::WaitCursor)), cursors.whileFilling.size());
+    QCOMPARE(CursorWatch::current(), -1);
     QVERIFY2(boxes.texts().first().contains(QStringLiteral("divide"), Qt::CaseInsensitive)
                  || boxes.texts().first().contains(QStringLiteral("Arithmetic"), Qt::CaseInsensitive),
              qPrintable(boxes.texts().first()));
@@ -459,7 +526,6 @@ void TestFormVelmora::failingRowStopsTheLoop()
     runQuery(QStringLiteral("2024"), QStringLiteral("03"));
     QCOMPARE(boxes.texts(), QStringList());
     QCOMPARE(amounts(table), QList<double>({10, 20, 0, 40, 0}));
-    m_ledger.useConfig();
 }
 
 void TestFormVelmora::enterRunsTheQuery()

@@ -4,9 +4,15 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QClipboard>
+#include <QTextDocumentFragment>
 #include <QtCharts/QChartView>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
+#include <QtMath>
 #include <QtTest>
 
 #include <cmath>
@@ -98,6 +104,53 @@ QVector<Fit> textFits(TFormVelmora *form)
     return fits;
 }
 
+// Where Qt Charts draws the label of a pie slice outside the pie: an arm
+// from the middle of the slice's edge, radially out by the slice's arm
+// length, then the label standing on a line to the right (on the left half,
+// to the left) of the arm's end. The rectangle is the text's ink, which is
+// what must not run into another label's.
+QRectF pieLabelInk(QChart *chart, QPieSeries *pie, QPieSlice *slice)
+{
+    const QRectF plot = chart->plotArea();
+    const QPointF centre(plot.left() + plot.width() * pie->horizontalPosition(),
+                         plot.top() + plot.height() * pie->verticalPosition());
+    const qreal radius = qMin(plot.width(), plot.height()) / 2 * pie->pieSize();
+    qreal angle = slice->startAngle() + slice->angleSpan() / 2;
+    const auto offset = [](qreal degrees, qreal length) {
+        const qreal radians = qDegreesToRadians(degrees);
+        return QPointF(qSin(radians) * length, -qCos(radians) * length);
+    };
+    const QPointF armStart = centre + offset(angle, radius);
+    // Qt keeps arms from pointing straight down.
+    if (angle < 180 && angle > 170)
+        angle = 170;
+    if (angle > 180 && angle < 190)
+        angle = 190;
+    const QPointF armEnd = armStart + offset(angle, radius * slice->labelArmLengthFactor());
+    const QFontMetricsF metrics(slice->labelFont());
+    const QString text = QTextDocumentFragment::fromHtml(slice->label()).toPlainText();
+    const qreal left = angle < 180 ? armEnd.x() : armEnd.x() - metrics.horizontalAdvance(text);
+    return metrics.tightBoundingRect(text).translated(left, armEnd.y() - metrics.descent());
+}
+
+// What of the grid's title row and rows is not wholly in view.
+QString gridRowsOutOfView(Tzebdbgrid *grid)
+{
+    QStringList out;
+    QHeaderView *titles = grid->horizontalHeader();
+    if (!titles->isVisible() || titles->height() < titles->sizeHint().height())
+        out << QStringLiteral("title row %1 high, needs %2").arg(titles->height()).arg(titles->sizeHint().height());
+    const QRect view = grid->viewport()->rect();
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+        if (!view.contains(cell))
+            out << QStringLiteral("row %1 at %2..%3 of 0..%4").arg(row).arg(cell.top()).arg(cell.bottom()).arg(view.bottom());
+    }
+    if (grid->verticalScrollBar()->maximum() > 0)
+        out << QStringLiteral("the rows scroll");
+    return out.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 class TestHighDpi : public QObject
@@ -108,6 +161,8 @@ private slots:
     void cleanupTestCase();
     void textsFit();
     void chartsDrawAtScreenResolution();
+    void gridShowsEveryRow();
+    void pieLabelsApart();
 
 private:
     std::unique_ptr<LedgerWindow> m_window;
@@ -161,12 +216,61 @@ void TestHighDpi::textsFit()
 
 void TestHighDpi::chartsDrawAtScreenResolution()
 {
-    // A chart drawn at logical size and scaled up would be blurred: its
-    // image must have a device pixel per screen pixel.
-    for (QChartView *view : {m_window->form->Chart1, m_window->form->Chart2}) {
-        const QImage image = view->grab().toImage();
-        QCOMPARE(image.size(), (QSizeF(view->size()) * m_scale).toSize());
+    // A chart drawn at logical size and scaled up would be blurred: the
+    // image that the window's own copy action (Ctrl+C on the chart) puts on
+    // the clipboard must have a device pixel per screen pixel.
+    TFormVelmora *form = m_window->form.get();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    for (QChartView *view : {form->Chart1, form->Chart2}) {
+        QApplication::clipboard()->clear();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        const QImage copied = QApplication::clipboard()->image();
+        QCOMPARE(copied.size(), (QSizeF(view->size()) * m_scale).toSize());
+        // The chart as it is drawn, not an empty or other picture.
+        const QImage drawn = view->grab().toImage();
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
     }
+}
+
+void TestHighDpi::pieLabelsApart()
+{
+    // 7 holds nearly all of the month: 4, 5 and 6 are thin neighbours, and
+    // so is 8 on the other side of the top.
+    QChart *chart = m_window->form->Chart2->chart();
+    auto pie = qobject_cast<QPieSeries *>(chart->series().value(0));
+    QVERIFY(pie);
+    QCOMPARE(pie->count(), 5);
+    QStringList overlapping;
+    for (int i = 0; i < pie->count(); ++i) {
+        QPieSlice *one = pie->slices().at(i);
+        QVERIFY(one->isLabelVisible());
+        for (int j = i + 1; j < pie->count(); ++j) {
+            QPieSlice *other = pie->slices().at(j);
+            // Labels either side of the top may touch where their arms meet.
+            const QRectF common = pieLabelInk(chart, pie, one).intersected(pieLabelInk(chart, pie, other));
+            if (common.width() > 1 && common.height() > 1)
+                overlapping << QStringLiteral("%1 and %2").arg(one->label(), other->label());
+        }
+    }
+    QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join(QStringLiteral("; "))));
+}
+
+void TestHighDpi::gridShowsEveryRow()
+{
+    // A window of its own, to see it before any Query too.
+    LedgerWindow window;
+    QVERIFY2(window.setUp(), qPrintable(window.ledger.lastOutput()));
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    Tzebdbgrid *grid = window.form->zebdbgrid1;
+    QCOMPARE(grid->model()->rowCount(), 5);
+    QCOMPARE(gridRowsOutOfView(grid), QString());
+    // The Query walks the table to its last row; the first must stay in view.
+    window.query(QStringLiteral("2024"), QStringLiteral("03"));
+    QCOMPARE(grid->model()->index(0, 2).data(Qt::EditRole).toDouble(), 1234567.89);
+    QCOMPARE(gridRowsOutOfView(grid), QString());
 }
 
 int main(int argc, char *argv[])

@@ -317,13 +317,14 @@ void TestWindowActions::printPreviewsOnePage()
 
     int pages = -1;
     QString title;
-    whenModal("QPrintPreviewDialog", [&](QWidget *dialog) {
+    const ModalCall closer = whenModal("QPrintPreviewDialog", [&](QWidget *dialog) {
         title = dialog->windowTitle();
         if (auto preview = dialog->findChild<QPrintPreviewWidget *>())
             pages = preview->pageCount();
         static_cast<QDialog *>(dialog)->reject();
     });
     QTest::keyClick(form->bsSkinEdit1, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(closer.done());
     QCOMPARE(title, form->windowTitle());
     QCOMPARE(pages, 1);
 }
