@@ -4,6 +4,7 @@
 #include "businessskinform.h"
 #include "chartpanner.h"
 #include "chartpoints.h"
+#include "classdetailgestures.h"
 #include "charttooltips.h"
 #include "compressedstoredskin.h"
 #include "clientdataset.h"
@@ -103,6 +104,7 @@ TFormVelmora::TFormVelmora(QWidget *parent)
     Accessibility::attach(this);
     TextFit::attach(this);
     new WindowActions(this);
+    new ClassDetailGestures(this);
 }
 
 void TFormVelmora::setupUi()
@@ -374,6 +376,8 @@ void TFormVelmora::bsSkinButton1Click()
     // Shown once the wait cursor is gone.
     if (!error.isEmpty())
         showError(error);
+    else
+        m_lastQueryPeriod = periodText(bsSkinEdit1->text(), bsSkinEdit2->text());
 }
 
 void TFormVelmora::showError(const QString &message)

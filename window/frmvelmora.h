@@ -58,6 +58,8 @@ public:
     static QString periodText(const QString &year, const QString &month);
     // A sum read as text; empty or not a number counts as 0.
     static double amountFromText(const QString &text);
+    // The period of the last Query that succeeded; null before one.
+    QString lastQueryPeriod() const { return m_lastQueryPeriod; }
 
 public slots:
     void FormCreate();
@@ -68,4 +70,6 @@ private:
     void centreOnDesktop();
     void setupCharts();
     void showError(const QString &message);
+
+    QString m_lastQueryPeriod;
 };
