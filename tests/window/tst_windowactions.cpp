@@ -247,8 +247,10 @@ void TestWindowActions::contextMenusShowTheirKeys_data()
     const QStringList gridEditing{QStringLiteral("新增一列\tDown"), QStringLiteral("插入一列\tIns"),
                                   QStringLiteral("刪除此列\tCtrl+Del"), QString(),
                                   QStringLiteral("取消修改\tEsc"), QString()};
+    const QString detailKey = QKeySequence(Qt::CTRL | Qt::Key_Return).toString();
     QTest::newRow("grid") << QStringLiteral("zebdbgrid1")
-                          << gridEditing + QStringList{QStringLiteral("複製\t") + copyKey} + others;
+                          << gridEditing + QStringList{QStringLiteral("複製\t") + copyKey} + others
+                                 + QStringList{QStringLiteral("科目明細與近十二個月...\t") + detailKey};
     QTest::newRow("bar chart") << QStringLiteral("Chart1")
                                << QStringList{QStringLiteral("複製圖表為圖片\t") + copyKey} + others;
     QTest::newRow("pie chart") << QStringLiteral("Chart2")
@@ -269,7 +271,8 @@ void TestWindowActions::contextMenusShowTheirKeys()
 
     // The copy entry copies, from the menu as from the key.
     QApplication::clipboard()->clear();
-    contextMenuOf(area, entries.at(entries.size() - 3).section(QLatin1Char('\t'), 0, 0));
+    const QString copy = entries.filter(QRegularExpression(QStringLiteral("^複製"))).value(0);
+    contextMenuOf(area, copy.section(QLatin1Char('\t'), 0, 0));
     if (area == form->zebdbgrid1)
         QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("1234567.89")));
     else
