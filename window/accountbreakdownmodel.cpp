@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 AccountBreakdownModel::AccountBreakdownModel(const AccountBreakdown::Result &result, QObject *parent)
     : QAbstractTableModel(parent)
     , m_result(result)
@@ -14,7 +16,8 @@ QVariant AccountBreakdownModel::share(double amount, double total)
 {
     if (total == 0)
         return QVariant();
-    return 100.0 * amount / total;
+    // To a tenth, as shown; adding 0 turns a rounded -0 into 0.
+    return std::round(1000.0 * amount / total) / 10.0 + 0.0;
 }
 
 int AccountBreakdownModel::rowCount(const QModelIndex &parent) const

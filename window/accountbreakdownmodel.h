@@ -14,8 +14,9 @@ public:
 
     explicit AccountBreakdownModel(const AccountBreakdown::Result &result, QObject *parent = nullptr);
 
-    // Percent of the class total, signed: a refund account reads as a
-    // negative share and the shares add up to 100. None when the total is 0.
+    // Percent of the class total to a tenth, signed: a refund account reads
+    // as a negative share and the shares add up to 100. None when the total
+    // is 0.
     static QVariant share(double amount, double total);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -140,8 +140,9 @@ void ClassDetailWindow::setupChart(const QVector<TwelveMonths::Month> &months)
     QFont axisFont = periods->labelsFont();
     axisFont.setPointSize(8);
     periods->setLabelsFont(axisFont);
-    // Twelve periods do not fit side by side in a small window.
-    periods->setLabelsAngle(-45);
+    // Twelve periods do not fit side by side in a small window; upright,
+    // the first and the last are not dropped at the chart's edges.
+    periods->setLabelsAngle(-90);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 2, 0)
     periods->setTruncateLabels(false);
 #endif

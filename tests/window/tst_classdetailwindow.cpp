@@ -409,7 +409,7 @@ void TestClassDetailWindow::detailCopiesPrintsAndIsDescribed()
     window->accountTable()->setFocus();
     QTest::keyClick(window->accountTable(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(),
-             QStringLiteral("科目\t金額\t佔比 (%)\n4101\t1234567.89\t100.00\n4102\t-7.50\t-0.00\n合計\t1234560.39\t100.00\n"));
+             QStringLiteral("科目\t金額\t佔比 (%)\n4101\t1234567.89\t100.00\n4102\t-7.50\t0.00\n合計\t1234560.39\t100.00\n"));
     QApplication::clipboard()->clear();
     window->monthsChart()->setFocus();
     QTest::keyClick(window->monthsChart(), Qt::Key_C, Qt::ControlModifier);
