@@ -3,6 +3,8 @@
 #include "frmvelmora.h"
 #include "frndatamod.h"
 #include "monthlysum.h"
+#include "privateserver.h"
+#include "roundtripproxy.h"
 #include "sqlconnection.h"
 #include "sqldataset.h"
 #include "testledger.h"
@@ -77,6 +79,7 @@ private slots:
     void twelveMonthsAreTwelveQueries();
     void textTheColumnsCannotHoldMatchesNothing();
     void databaseErrorIsReported();
+    void eachViewTakesAsFewRoundTripsAsOneClassOfTheQuery();
 
 private:
     QString monthlySum(const QString &sql, const QVector<QVariant> &params);
@@ -281,6 +284,56 @@ void TestClassDetailQueries::databaseErrorIsReported()
     error.clear();
     QVERIFY(!TwelveMonths::fetch(m_dataSet.get(), QStringLiteral("2024/03"), QStringLiteral("4"), &months, &error));
     QVERIFY2(error.contains(QLatin1String("R_AMOUNT")), qPrintable(error));
+}
+
+void TestClassDetailQueries::eachViewTakesAsFewRoundTripsAsOneClassOfTheQuery()
+{
+    // Through a server, on a connection that is already open: what the
+    // relay between them counts for each statement.
+    PrivateServer server;
+    QVERIFY2(server.start(), qPrintable(server.lastOutput()));
+    const QString database = server.folder() + QStringLiteral("/ledger.fdb");
+    QVERIFY2(server.createDatabase(database, QLatin1String(TestLedger::DefaultSchema)), qPrintable(server.lastOutput()));
+    QVERIFY2(server.run(database, QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/01', '4101', 10);"
+                                                 "INSERT INTO ACC_MAST VALUES (2, '2024/03/02', '4102', 5);"
+                                                 "INSERT INTO ACC_MAST VALUES (3, '2023/12/02', '4102', 7);")),
+             qPrintable(server.lastOutput()));
+    RoundTripProxy proxy(server.port());
+    QVERIFY(proxy.start());
+    m_ledger->writeConfig(QStringLiteral("127.0.0.1/%1:%2").arg(proxy.port()).arg(database), QStringLiteral("SYSDBA"),
+                          server.password());
+
+    const QString period = QStringLiteral("2024/03");
+    const QString code = QStringLiteral("4");
+    // The Query's own statement opens the connection, and is measured too.
+    QCOMPARE(monthlySum(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code)), QStringLiteral("15.00"));
+    proxy.resetRoundTrips();
+    QCOMPARE(monthlySum(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code)), QStringLiteral("15.00"));
+    const int queryTrips = proxy.roundTrips();
+
+    proxy.resetRoundTrips();
+    AccountBreakdown::Result accounts;
+    QString error;
+    QVERIFY2(AccountBreakdown::fetch(m_dataSet.get(), period, code, &accounts, &error), qPrintable(error));
+    const int accountTrips = proxy.roundTrips();
+    QCOMPARE(accounts.accounts.size(), 2);
+
+    proxy.resetRoundTrips();
+    QVector<TwelveMonths::Month> months;
+    QVERIFY2(TwelveMonths::fetch(m_dataSet.get(), period, code, &months, &error), qPrintable(error));
+    const int monthTrips = proxy.roundTrips();
+    QCOMPARE(months.size(), 12);
+    QCOMPARE(months.at(8).amountText, QStringLiteral("7.00"));
+
+    qInfo("round trips: one class of the Query %d, accounts %d, twelve months %d", queryTrips, accountTrips,
+          monthTrips);
+    QCOMPARE(proxy.connections(), 1);
+    // Through Qt's driver every statement that returns rows costs four:
+    // it starts a transaction, prepares, executes and fetches. The two
+    // views cost no more than one class of the Query.
+    QVERIFY(queryTrips >= 1);
+    QVERIFY2(accountTrips <= 4 && accountTrips <= queryTrips, qPrintable(QString::number(accountTrips)));
+    QVERIFY2(monthTrips <= 4 && monthTrips <= queryTrips, qPrintable(QString::number(monthTrips)));
 }
 
 QTEST_GUILESS_MAIN(TestClassDetailQueries)
