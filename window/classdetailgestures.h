@@ -4,7 +4,6 @@
 #include <QString>
 
 class QAction;
-class QChartView;
 class SqlDataSet;
 class TFormVelmora;
 
