@@ -79,10 +79,11 @@ private slots:
     void twelveMonthsAreTwelveQueries();
     void textTheColumnsCannotHoldMatchesNothing();
     void databaseErrorIsReported();
+    void nothingIsWritten();
     void eachViewTakesAtMostFourRoundTrips();
 
 private:
-    QString monthlySum(const QString &sql, const QVector<QVariant> &params);
+    QString firstValue(const QString &sql, const QVector<QVariant> &params);
 
     std::unique_ptr<TestLedger> m_ledger;
     std::unique_ptr<TDataModPub> m_module;
@@ -104,7 +105,7 @@ void TestClassDetailQueries::cleanup()
     m_ledger.reset();
 }
 
-QString TestClassDetailQueries::monthlySum(const QString &sql, const QVector<QVariant> &params)
+QString TestClassDetailQueries::firstValue(const QString &sql, const QVector<QVariant> &params)
 {
     QVector<SqlDataSet::Row> rows;
     if (!m_dataSet->execute(sql, params, &rows)) {
@@ -175,14 +176,14 @@ void TestClassDetailQueries::accountsAddUpToTheQuerysTotal()
             QVERIFY2(AccountBreakdown::fetch(m_dataSet.get(), period, code, &result, &error), qPrintable(error));
 
             // The total is the Query's own sum, to the last digit.
-            QCOMPARE(result.totalText, monthlySum(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code)));
+            QCOMPARE(result.totalText, firstValue(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code)));
             // The accounts add up to it, and each is the plain sum of its
             // own rows.
             qint64 sum = 0;
             for (int i = 0; i < result.accounts.size(); ++i) {
                 const AccountBreakdown::Account &account = result.accounts.at(i);
                 sum += cents(account.amount);
-                const QString plain = monthlySum(
+                const QString plain = firstValue(
                     QStringLiteral("SELECT SUM(R_AMOUNT) FROM ACC_MAST WHERE SUBSTRING(ACC_DATE FROM 1 FOR 7) = ?"
                                    " AND ACC_NO = ?"),
                     {period, account.number});
@@ -237,7 +238,7 @@ void TestClassDetailQueries::twelveMonthsAreTwelveQueries()
             QCOMPARE(months.at(i).period, expected.at(i));
             // What the Query itself gives for that month.
             QCOMPARE(months.at(i).amountText,
-                     monthlySum(QLatin1String(MonthlySum::Sql), MonthlySum::params(expected.at(i), code)));
+                     firstValue(QLatin1String(MonthlySum::Sql), MonthlySum::params(expected.at(i), code)));
             nonEmpty += !months.at(i).amountText.isEmpty();
         }
     }
@@ -306,7 +307,7 @@ void TestClassDetailQueries::eachViewTakesAtMostFourRoundTrips()
     const QString period = QStringLiteral("2024/03");
     const QString code = QStringLiteral("4");
     // The Query's own statement opens the connection, and is measured too.
-    QCOMPARE(monthlySum(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code)), QStringLiteral("15.00"));
+    QCOMPARE(firstValue(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code)), QStringLiteral("15.00"));
     // The relay sees a turn more now and then, when the client's next
     // message and the server's last answer cross; each figure is the
     // fewest of five runs.
@@ -315,7 +316,7 @@ void TestClassDetailQueries::eachViewTakesAtMostFourRoundTrips()
     int monthTrips = 1000;
     for (int run = 0; run < 5; ++run) {
         proxy.resetRoundTrips();
-        QCOMPARE(monthlySum(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code)), QStringLiteral("15.00"));
+        QCOMPARE(firstValue(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code)), QStringLiteral("15.00"));
         queryTrips = qMin(queryTrips, proxy.roundTrips());
 
         proxy.resetRoundTrips();
@@ -343,6 +344,35 @@ void TestClassDetailQueries::eachViewTakesAtMostFourRoundTrips()
     QVERIFY(queryTrips >= 1);
     QVERIFY2(accountTrips <= 4, qPrintable(QString::number(accountTrips)));
     QVERIFY2(monthTrips <= 4, qPrintable(QString::number(monthTrips)));
+}
+
+void TestClassDetailQueries::nothingIsWritten()
+{
+    bool filled = false;
+    fillAwkwardLedger(m_ledger.get(), QStringLiteral("VARCHAR(16)"), QStringLiteral("VARCHAR(8)"), &filled);
+    QVERIFY(filled);
+    m_ledger->writeConfig();
+    // Every row, and every table and procedure of the database.
+    auto snapshot = [this] {
+        QStringList parts;
+        for (const char *sql :
+             {"SELECT LIST(COALESCE(ACC_DATE, '-') || '|' || COALESCE(ACC_NO, '-') || '|' || COALESCE(R_AMOUNT, '-'), ';')"
+              " FROM (SELECT * FROM ACC_MAST ORDER BY ACC_DATE, ACC_NO, R_AMOUNT)",
+              "SELECT LIST(TRIM(RDB$RELATION_NAME), ',') FROM RDB$RELATIONS",
+              "SELECT COUNT(*) FROM RDB$PROCEDURES"})
+            parts << firstValue(QLatin1String(sql), {});
+        return parts;
+    };
+    const QStringList before = snapshot();
+    QVERIFY(before.first().size() > 100);
+    for (const QString &period : {"2024/03", "2024/3", "2025/01", "x'; DELETE FROM ACC_MAST; --"}) {
+        AccountBreakdown::Result accounts;
+        QVector<TwelveMonths::Month> months;
+        QString error;
+        QVERIFY2(AccountBreakdown::fetch(m_dataSet.get(), period, QStringLiteral("4"), &accounts, &error), qPrintable(error));
+        QVERIFY2(TwelveMonths::fetch(m_dataSet.get(), period, QStringLiteral("4"), &months, &error), qPrintable(error));
+    }
+    QCOMPARE(snapshot(), before);
 }
 
 QTEST_GUILESS_MAIN(TestClassDetailQueries)
