@@ -17,6 +17,7 @@
 #include <QPrintPreviewDialog>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolTip>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
@@ -24,6 +25,7 @@
 #include <QtCharts/QPieSlice>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -425,6 +427,25 @@ void TestClassDetailWindow::detailCopiesPrintsAndIsDescribed()
     QTest::keyClick(window->accountTable(), Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(previewTitle, QStringLiteral("4營業收入 明細"));
     QCOMPARE(window->reportSubtitle(), QStringLiteral("查詢期間 2024/03"));
+
+    // The amount of a month on hover.
+    QChartView *chart = window->monthsChart();
+    // Moves as the window system delivers them (QTest's move only sets the
+    // cursor on some platforms): from outside the bar onto it.
+    for (const QPoint &pos : {QPoint(1, 1), barCentre(chart, 11)}) {
+        QMouseEvent move(QEvent::MouseMove, pos, chart->viewport()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(chart->viewport(), &move);
+    }
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("<qt>2024/03: 1,234,560.39</qt>"));
+    QToolTip::hideText();
+    auto tipShown = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.cbegin(), windows.cend(),
+                           [](const QWidget *widget) { return widget->inherits("QTipLabel"); });
+    };
+    QTRY_VERIFY(!tipShown());
 
     // Read out as the main window's grid and charts are.
     auto reader = [](QObject *object, QAccessible::Text kind) {
