@@ -169,6 +169,9 @@ void RoundTripProxy::run()
         }
         if (::poll(fds.data(), fds.size(), int(wait.count())) < 0)
             break;
+        // The relays that fds describes, in order; one accepted below was not
+        // polled, and one erased below shifts those after it.
+        const size_t polled = relays.size();
 
         if (fds[1].revents & POLLIN) {
             const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -192,10 +195,10 @@ void RoundTripProxy::run()
             }
         }
 
-        for (size_t i = 0; i < relays.size();) {
+        for (size_t i = 0, slot = 0; slot < polled; ++slot) {
             Relay &relay = relays[i];
-            const pollfd &upIn = fds[2 + 4 * i];
-            const pollfd &downIn = fds[2 + 4 * i + 2];
+            const pollfd &upIn = fds[2 + 4 * slot];
+            const pollfd &downIn = fds[2 + 4 * slot + 2];
             bool alive = true;
             if (!relay.up.closed && (upIn.revents & (POLLIN | POLLHUP | POLLERR))) {
                 if (readInto(relay.up, m_delayMs)) {
