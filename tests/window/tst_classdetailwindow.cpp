@@ -27,10 +27,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
-// What a detail window showed before it was closed.
+// What a detail window showed before it was closed. The watch ends with
+// the object, so a test's watch cannot outlive the test.
 struct Seen
 {
     bool shown = false;
@@ -39,46 +41,62 @@ struct Seen
     QStringList rows;    // "account|amount|share" as displayed
     QStringList periods; // bar categories
     QVector<double> amounts;
+    QTimer poll;
+    QElapsedTimer clock;
 };
 
 // Notes the next detail window that opens, then presses Esc on it (and
-// closes it anyway, a moment later, if Esc did not).
+// closes it anyway if Esc did not).
 void watchDetail(Seen *seen, int timeoutMs = 20000)
 {
-    whenModal(
-        "ClassDetailWindow",
-        [seen](QWidget *widget) {
-            auto window = static_cast<ClassDetailWindow *>(widget);
-            seen->shown = true;
-            seen->title = window->windowTitle();
-            const QAbstractItemModel *model = window->accountTable()->model();
-            for (int row = 0; row < model->rowCount(); ++row) {
-                QStringList cells;
-                for (int column = 0; column < model->columnCount(); ++column)
-                    cells << model->index(row, column).data().toString();
-                seen->rows << cells.join(QLatin1Char('|'));
-            }
-            QChart *chart = window->monthsChart()->chart();
-            auto axis = qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
-            seen->periods = axis ? axis->categories() : QStringList();
-            auto bars = qobject_cast<QBarSeries *>(chart->series().value(0));
-            for (int i = 0; bars && i < bars->barSets().first()->count(); ++i)
-                seen->amounts << bars->barSets().first()->at(i);
+    seen->clock.start();
+    QObject::connect(&seen->poll, &QTimer::timeout, &seen->poll, [seen, timeoutMs] {
+        auto window = qobject_cast<ClassDetailWindow *>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible()) {
+            if (seen->clock.elapsed() > timeoutMs)
+                seen->poll.stop();
+            return;
+        }
+        seen->poll.stop();
+        seen->shown = true;
+        seen->title = window->windowTitle();
+        const QAbstractItemModel *model = window->accountTable()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < model->columnCount(); ++column)
+                cells << model->index(row, column).data().toString();
+            seen->rows << cells.join(QLatin1Char('|'));
+        }
+        QChart *chart = window->monthsChart()->chart();
+        auto axis = qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+        seen->periods = axis ? axis->categories() : QStringList();
+        auto bars = qobject_cast<QBarSeries *>(chart->series().value(0));
+        for (int i = 0; bars && i < bars->barSets().first()->count(); ++i)
+            seen->amounts << bars->barSets().first()->at(i);
+        {
             QPointer<ClassDetailWindow> guard(window);
             QTest::keyClick(window, Qt::Key_Escape);
             seen->closedByEscape = !guard || !guard->isVisible();
             if (guard && guard->isVisible())
                 guard->reject();
-        },
-        timeoutMs);
+        }
+    });
+    seen->poll.start(20);
 }
 
-// Picks the entry `text` of the next popup menu (Escape when none has it).
+// Picks the entry `text` of the next popup menu (Escape when none has it);
+// `entries` must live until the menu has come, or for two seconds.
 void choosePopupEntry(const QString &text, QStringList *entries = nullptr)
 {
     auto timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
         auto menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu && clock->elapsed() > 2000) {
+            timer->stop();
+            timer->deleteLater();
+        }
         if (!menu)
             return;
         timer->stop();
