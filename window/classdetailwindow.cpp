@@ -91,11 +91,11 @@ ClassDetailWindow::ClassDetailWindow(const QString &code, const QString &name, c
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->resizeColumnsToContents();
     m_table->setAccessibleName(QStringLiteral("各科目金額"));
+    // One arg() call, so that a "%" typed into a name stays as it is.
     m_table->setAccessibleDescription(
         QStringLiteral("%1%2 %3：%4 個科目，合計 %5")
-            .arg(code, name, period)
-            .arg(accounts.accounts.size())
-            .arg(m_model->index(m_model->rowCount() - 1, AccountBreakdownModel::AmountColumn).data().toString()));
+            .arg(code, name, period, QString::number(accounts.accounts.size()),
+                 m_model->index(m_model->rowCount() - 1, AccountBreakdownModel::AmountColumn).data().toString()));
     m_table->setCurrentIndex(m_model->index(0, 0));
     middleLayout->addWidget(m_table, 2);
 
