@@ -268,6 +268,8 @@ void TestClassDetailWindow::chartsOpenThePointsClass()
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
     }
     QTRY_VERIFY(seen.shown);
+    // The click did not zoom the bar chart either.
+    QVERIFY(!view->chart()->isZoomed());
     QCOMPARE(seen.title, title);
     if (point == 1)
         QCOMPARE(seen.rows, MarchOfClass5);
