@@ -9,6 +9,11 @@
 //     month per run, every form; --plain no leaves the plain form out).
 //     --delay MS puts a relay in front of the server that holds every
 //     message back MS milliseconds each way and counts round trips.
+//   velmora-bench detail [--runs R] [--last YYYY/MM] [--tag TEXT]
+//     The two statements of the class detail window (a class's month account
+//     by account; its twelve months), for the months LAST, LAST-1, ... and
+//     the classes 4..8 in turn, on one open connection; each run checks the
+//     accounts against the Query's sum for the class to the cent.
 //   velmora-bench dialog [--cycles C] [--queries Q] [--last YYYY/MM] [--tag TEXT]
 //     C calls of ShowDlg in one process, each shown, queried Q times (2) and closed:
 //     time from the call to the painted window, resident memory after the
@@ -18,6 +23,7 @@
 // "SUMMARY" repeats the main ones for scripts.
 #include "figures.h"
 
+#include "accountbreakdown.h"
 #include "clientdataset.h"
 #include "datasetprovider.h"
 #include "dbxconfig.h"
@@ -30,6 +36,7 @@
 #include "showdlg.h"
 #include "sqlconnection.h"
 #include "sqldataset.h"
+#include "twelvemonths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -80,7 +87,7 @@ Options parse(int argc, char **argv)
 {
     Options options;
     if (argc < 2)
-        fail(QStringLiteral("usage: velmora-bench query|dialog [--runs R] [--cycles C] [--last YYYY/MM] [--tag TEXT]"));
+        fail(QStringLiteral("usage: velmora-bench query|detail|dialog [--runs R] [--cycles C] [--last YYYY/MM] [--tag TEXT]"));
     options.mode = QString::fromLocal8Bit(argv[1]);
     for (int i = 2; i + 1 < argc; i += 2) {
         const QString key = QString::fromLocal8Bit(argv[i]);
@@ -104,7 +111,8 @@ Options parse(int argc, char **argv)
     }
     if (options.runs < 1 || options.cycles < 1)
         fail(QStringLiteral("--runs and --cycles must be at least 1"));
-    if (options.mode != QLatin1String("query") && options.mode != QLatin1String("dialog"))
+    if (options.mode != QLatin1String("query") && options.mode != QLatin1String("detail")
+        && options.mode != QLatin1String("dialog"))
         fail(QStringLiteral("unknown mode %1").arg(options.mode));
     return options;
 }
@@ -382,6 +390,83 @@ int runQueries(const Options &options)
     return 0;
 }
 
+int runDetails(const Options &options)
+{
+    int argc = 1;
+    char name[] = "velmora-bench";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+
+    DataModPub = new TDataModPub;
+    SqlConnection *connection = DataModPub->SQLConnection1;
+    SqlDataSet dataSet;
+    dataSet.setSqlConnection(QStringLiteral("DataModPub.SQLConnection1"));
+
+    auto periodOf = [](int month) { return year(month) + QLatin1Char('/') + monthText(month); };
+    auto monthlySum = [&dataSet](const QString &period, const QString &code) {
+        QVector<SqlDataSet::Row> rows;
+        if (!dataSet.execute(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code), &rows))
+            fail(QStringLiteral("monthly sum failed: %1").arg(dataSet.lastError()));
+        return MonthlyQuery::amountFromText(rows.value(0).value(0).toString());
+    };
+
+    // The first statement opens the connection; one more of each warms up.
+    QString error;
+    AccountBreakdown::Result accounts;
+    QVector<TwelveMonths::Month> months;
+    monthlySum(periodOf(options.lastMonth), QStringLiteral("4"));
+    if (!AccountBreakdown::fetch(&dataSet, periodOf(options.lastMonth), QStringLiteral("4"), &accounts, &error)
+        || !TwelveMonths::fetch(&dataSet, periodOf(options.lastMonth), QStringLiteral("4"), &months, &error))
+        fail(error);
+
+    Figures accountMs;
+    Figures monthMs;
+    Figures accountCounts;
+    QElapsedTimer timer;
+    for (int run = 0; run < options.runs; ++run) {
+        const QString period = periodOf(options.lastMonth - run);
+        const QString code = QString::number(4 + run % 5);
+        timer.start();
+        if (!AccountBreakdown::fetch(&dataSet, period, code, &accounts, &error))
+            fail(error);
+        accountMs.add(milliseconds(timer));
+        timer.start();
+        if (!TwelveMonths::fetch(&dataSet, period, code, &months, &error))
+            fail(error);
+        monthMs.add(milliseconds(timer));
+        accountCounts.add(accounts.accounts.size());
+
+        // To the cent: the accounts, their total and the twelfth month are
+        // the Query's sum for the class.
+        qint64 cents = 0;
+        for (const AccountBreakdown::Account &account : accounts.accounts)
+            cents += qRound64(account.amount * 100.0);
+        const qint64 query = qRound64(monthlySum(period, code) * 100.0);
+        if (cents != query || qRound64(accounts.total * 100.0) != query
+            || qRound64(months.value(months.size() - 1).amount * 100.0) != query || months.size() != TwelveMonths::Count)
+            fail(QStringLiteral("%1 class %2: accounts %3, total %4, twelfth month %5, Query %6")
+                     .arg(period, code)
+                     .arg(cents)
+                     .arg(accounts.totalText, months.value(months.size() - 1).amountText)
+                     .arg(query));
+    }
+
+    std::printf("Detail  %s\n", qPrintable(options.tag));
+    std::printf("  database      %s\n", qPrintable(connection->param(QStringLiteral("Database"))));
+    std::printf("  accounts      %s ms (%s accounts in the month's class)\n", qPrintable(accountMs.text(1)),
+                qPrintable(accountCounts.text(0)));
+    std::printf("  twelve months %s ms\n", qPrintable(monthMs.text(1)));
+    std::printf("  connection    opened %d time(s); every run agreed with the Query to the cent\n",
+                connection->openCount());
+    std::printf("SUMMARY detail|%s|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.0f|%d\n", qPrintable(options.tag), accountMs.median(),
+                accountMs.min(), accountMs.max(), monthMs.median(), monthMs.min(), monthMs.max(), accountCounts.median(),
+                connection->openCount());
+    std::fflush(stdout);
+    delete DataModPub;
+    DataModPub = nullptr;
+    return 0;
+}
+
 // Times one ShowDlg from the call to its window's first paint, then runs a
 // Query in it and closes it.
 class DialogWatcher : public QObject
@@ -477,5 +562,9 @@ int runDialogs(const Options &options)
 int main(int argc, char **argv)
 {
     const Options options = parse(argc, argv);
-    return options.mode == QLatin1String("query") ? runQueries(options) : runDialogs(options);
+    if (options.mode == QLatin1String("query"))
+        return runQueries(options);
+    if (options.mode == QLatin1String("detail"))
+        return runDetails(options);
+    return runDialogs(options);
 }

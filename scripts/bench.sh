@@ -81,6 +81,13 @@ query() {
   "$bench" query --runs "$(runs_for "$rows")" --plain "$plain" --tag "$where $name" "$@" 2>/dev/null | tee -a "$report"
 }
 
+# detail WHERE NAME DATABASE [PASSWORD]: the detail window's two statements.
+detail() {
+  local where=$1 name=$2 database=$3 password=${4:-}
+  bash "$here/scripts/write-config.sh" "$XDG_CONFIG_HOME/Velmora" "$database" sysdba "$password"
+  "$bench" detail --runs 15 --tag "$where $name" 2>/dev/null | tee -a "$report"
+}
+
 dialogs() {
   local where=$1 database=$2 password=${3:-} i
   bash "$here/scripts/write-config.sh" "$XDG_CONFIG_HOME/Velmora" "$database" sysdba "$password"
@@ -94,6 +101,7 @@ say "Firebird: $(isql-fb -z -q </dev/null 2>&1 | head -1)"
 
 for name in "${names[@]}"; do
   query embedded "$name" "$data/ledgers/$name.fdb"
+  if [[ $name == years-*-indexed ]]; then detail embedded "$name" "$data/ledgers/$name.fdb"; fi
 done
 # ShowDlg on the five-year million-row ledger (or the largest one asked for).
 dialog_ledger=years-${sizes[0]}-indexed
@@ -108,6 +116,7 @@ if [ "${BENCH_SERVER:-yes}" = yes ]; then
   trap 'bash "$here/tests/support/fbserver.sh" stop "$server"' EXIT
   for name in "${names[@]}"; do
     query server "$name" "127.0.0.1/$port:$data/ledgers/$name.fdb" "$password"
+    if [[ $name == years-*-indexed ]]; then detail server "$name" "127.0.0.1/$port:$data/ledgers/$name.fdb" "$password"; fi
   done
   dialogs server "127.0.0.1/$port:$data/ledgers/$dialog_ledger.fdb" "$password"
   # A slow link: a relay that holds every message back 20 or 50 ms each way.
@@ -130,6 +139,11 @@ fi
   echo "|---|---|---|---|---|---|"
   awk -F'|' '/^SUMMARY query/ && $15 >= 0 {
       printf "| %s | %d | %d | %d | %.1f [%.1f..%.1f] | %.1f [%.1f..%.1f] |\n", $2, $16, $17, $18, $6, $7, $8, $9, $10, $11 }' "$report"
+  echo
+  echo "| detail window, ledger | accounts ms | twelve months ms | accounts in the class | opens |"
+  echo "|---|---|---|---|---|"
+  awk -F'|' '/^SUMMARY detail/ {
+      printf "| %s | %.1f [%.1f..%.1f] | %.1f [%.1f..%.1f] | %d | %d |\n", $2, $3, $4, $5, $6, $7, $8, $9, $10 }' "$report"
   echo
   echo "| ShowDlg | first call ms | later calls ms | MB after 1 | MB after 50 | growth MB |"
   echo "|---|---|---|---|---|---|"

@@ -105,7 +105,8 @@ void attach(ChartPointsModel *model, QChart *barChart, QChart *pieChart)
 {
     auto show = [model, barChart, pieChart] {
         showBars(barChart, model->points());
-        showSlices(pieChart, model->points());
+        if (pieChart)
+            showSlices(pieChart, model->points());
     };
     QObject::connect(model, &ChartPointsModel::pointsChanged, barChart, show);
     show();

@@ -10,7 +10,8 @@ class ChartPointsModel;
 
 // Draws the model's points in the window's two charts: a bar chart whose
 // first series is a bar series with one bar set and a category axis, and a
-// pie chart whose first series is a pie series. Both follow the model.
+// pie chart whose first series is a pie series (or none). Both follow the
+// model.
 namespace ChartPoints {
 
 void attach(ChartPointsModel *model, QChart *barChart, QChart *pieChart);

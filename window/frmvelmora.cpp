@@ -6,6 +6,7 @@
 #include "chartpoints.h"
 #include "chartpointsmodel.h"
 #include "charttooltips.h"
+#include "classdetailgestures.h"
 #include "compressedstoredskin.h"
 #include "clientdataset.h"
 #include "datasetprovider.h"
@@ -113,6 +114,7 @@ TFormVelmora::TFormVelmora(QWidget *parent)
     Accessibility::attach(this);
     TextFit::attach(this);
     new WindowActions(this);
+    new ClassDetailGestures(this);
 }
 
 void TFormVelmora::setupUi()

@@ -565,7 +565,9 @@ void TestAccessibility::menuEntriesAreNamedWithoutTheirKeys_data()
                                          QStringLiteral("刪除此列|Ctrl+Del"), QStringLiteral("取消修改|Esc"),
                                          QStringLiteral("移到下一個控制項|Ctrl+Tab"),
                                          QStringLiteral("移到上一個控制項|Ctrl+Shift+Tab"),
-                                         QStringLiteral("複製|") + copy} + others;
+                                         QStringLiteral("複製|") + copy} + others
+                                         + QStringList{QStringLiteral("科目明細與近十二個月...|")
+                                                       + QKeySequence(Qt::CTRL | Qt::Key_Return).toString()};
     QTest::newRow("bar chart") << QStringLiteral("Chart1") << QStringList{QStringLiteral("複製圖表為圖片|") + copy} + others;
 }
 

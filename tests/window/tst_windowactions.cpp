@@ -252,8 +252,10 @@ void TestWindowActions::contextMenusShowTheirKeys_data()
                                   QStringLiteral("取消修改\tEsc"), QString(),
                                   QStringLiteral("移到下一個控制項\tCtrl+Tab"),
                                   QStringLiteral("移到上一個控制項\tCtrl+Shift+Tab"), QString()};
+    const QString detailKey = QKeySequence(Qt::CTRL | Qt::Key_Return).toString();
     QTest::newRow("grid") << QStringLiteral("zebdbgrid1")
-                          << gridEditing + QStringList{QStringLiteral("複製\t") + copyKey} + others;
+                          << gridEditing + QStringList{QStringLiteral("複製\t") + copyKey} + others
+                                 + QStringList{QStringLiteral("科目明細與近十二個月...\t") + detailKey};
     QTest::newRow("bar chart") << QStringLiteral("Chart1")
                                << QStringList{QStringLiteral("複製圖表為圖片\t") + copyKey} + others;
     QTest::newRow("pie chart") << QStringLiteral("Chart2")
@@ -274,7 +276,8 @@ void TestWindowActions::contextMenusShowTheirKeys()
 
     // The copy entry copies, from the menu as from the key.
     QApplication::clipboard()->clear();
-    contextMenuOf(area, entries.at(entries.size() - 3).section(QLatin1Char('\t'), 0, 0));
+    const QString copy = entries.filter(QRegularExpression(QStringLiteral("^複製"))).value(0);
+    contextMenuOf(area, copy.section(QLatin1Char('\t'), 0, 0));
     if (area == form->zebdbgrid1)
         QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("1234567.89")));
     else

@@ -1,0 +1,380 @@
+#include "accountbreakdown.h"
+#include "datamodules.h"
+#include "frmvelmora.h"
+#include "monthlyquery.h"
+#include "frndatamod.h"
+#include "monthlysum.h"
+#include "privateserver.h"
+#include "roundtripproxy.h"
+#include "sqlconnection.h"
+#include "sqldataset.h"
+#include "testledger.h"
+#include "twelvemonths.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+qint64 cents(double amount)
+{
+    return std::llround(amount * 100.0);
+}
+
+// The schema and rows that trip a comparison: dates blank-padded, cut
+// short, with one-digit months; codes with blanks; NULL and negative
+// amounts; entries either side of a year's end.
+void fillAwkwardLedger(TestLedger *ledger, const QString &dateType, const QString &codeType, bool *ok)
+{
+    *ok = false;
+    const QString schema =
+        QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE %1, ACC_NO %2, R_AMOUNT NUMERIC(15,2));"
+                       "CREATE INDEX ACC_MAST_DATE ON ACC_MAST (ACC_DATE);")
+            .arg(dateType, codeType);
+    QVERIFY2(ledger->create(schema), qPrintable(ledger->lastOutput()));
+    const int dateWidth = dateType.section(QLatin1Char('('), 1).chopped(1).toInt();
+    const int codeWidth = codeType.section(QLatin1Char('('), 1).chopped(1).toInt();
+    const QStringList dates = {"2024/03/05", "2024/03/31", "2024/03", "2024/3", "2024/3 ", "2024/3/05", "2024/ 3/01",
+                               "2024/03 ", "2024/031", "2024/12/01", "2024/12", "2025/01/02", "2025/1/02",
+                               "2025/01 ", "2024/1", "2024/10/1", "2024/4/30", "2024/04/01", ""};
+    const QStringList codes = {"4101", "4102", "4101 ", "4", "5", "5101", "6x", " 7", "", "41", "8"};
+    QStringList inserts;
+    int n = 0;
+    for (const QString &date : dates) {
+        for (const QString &code : codes) {
+            ++n;
+            const QString amount = n % 7 == 0 ? QStringLiteral("NULL")
+                                              : QString::number((n % 5 - 2) * 100.25 + n * 3.01, 'f', 2);
+            inserts << QStringLiteral("INSERT INTO ACC_MAST VALUES ('%1', '%2', %3);")
+                           .arg(date.left(dateWidth), code.left(codeWidth), amount);
+        }
+    }
+    // An account whose only entry has no amount, and a NULL date.
+    inserts << QStringLiteral("INSERT INTO ACC_MAST VALUES ('%1', '%2', NULL);")
+                   .arg(QStringLiteral("2024/03/07").left(dateWidth), QStringLiteral("4999").left(codeWidth))
+            << QStringLiteral("INSERT INTO ACC_MAST VALUES (NULL, '4', 1);");
+    QVERIFY2(ledger->run(inserts.join(QLatin1Char('\n'))), qPrintable(ledger->lastOutput()));
+    *ok = true;
+}
+
+} // namespace
+
+// The statements behind the detail window, on real Firebird: the accounts
+// must add up to exactly what the Query shows for the class, and each of
+// the twelve months must be what a Query for that month would show.
+class TestClassDetailQueries : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void periods_data();
+    void periods();
+    void accountsAddUpToTheQuerysTotal_data();
+    void accountsAddUpToTheQuerysTotal();
+    void twelveMonthsAreTwelveQueries_data();
+    void twelveMonthsAreTwelveQueries();
+    void textTheColumnsCannotHoldMatchesNothing();
+    void databaseErrorIsReported();
+    void nothingIsWritten();
+    void eachViewTakesAtMostFourRoundTrips();
+
+private:
+    QString firstValue(const QString &sql, const QVector<QVariant> &params);
+
+    std::unique_ptr<TestLedger> m_ledger;
+    std::unique_ptr<TDataModPub> m_module;
+    std::unique_ptr<SqlDataSet> m_dataSet;
+};
+
+void TestClassDetailQueries::init()
+{
+    m_ledger = std::make_unique<TestLedger>();
+    m_module = std::make_unique<TDataModPub>();
+    m_dataSet = std::make_unique<SqlDataSet>();
+    m_dataSet->setSqlConnection(QStringLiteral("DataModPub.SQLConnection1"));
+}
+
+void TestClassDetailQueries::cleanup()
+{
+    m_dataSet.reset();
+    m_module.reset();
+    m_ledger.reset();
+}
+
+QString TestClassDetailQueries::firstValue(const QString &sql, const QVector<QVariant> &params)
+{
+    QVector<SqlDataSet::Row> rows;
+    if (!m_dataSet->execute(sql, params, &rows)) {
+        qWarning("%s", qPrintable(m_dataSet->lastError()));
+        return QStringLiteral("error");
+    }
+    return rows.isEmpty() || rows.first().value(0).isNull() ? QString() : rows.first().value(0).toString();
+}
+
+void TestClassDetailQueries::periods_data()
+{
+    QTest::addColumn<QString>("queried");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("two-digit month, across a year's end")
+        << "2025/03"
+        << QStringList{"2024/04", "2024/05", "2024/06", "2024/07", "2024/08", "2024/09",
+                       "2024/10", "2024/11", "2024/12", "2025/01", "2025/02", "2025/03"};
+    QTest::newRow("one-digit month keeps one digit")
+        << "2025/3"
+        << QStringList{"2024/4", "2024/5", "2024/6", "2024/7", "2024/8", "2024/9",
+                       "2024/10", "2024/11", "2024/12", "2025/1", "2025/2", "2025/3"};
+    QTest::newRow("December stays in its year")
+        << "2024/12"
+        << QStringList{"2024/01", "2024/02", "2024/03", "2024/04", "2024/05", "2024/06",
+                       "2024/07", "2024/08", "2024/09", "2024/10", "2024/11", "2024/12"};
+    QTest::newRow("year keeps its digits")
+        << "1000/01"
+        << QStringList{"0999/02", "0999/03", "0999/04", "0999/05", "0999/06", "0999/07",
+                       "0999/08", "0999/09", "0999/10", "0999/11", "0999/12", "1000/01"};
+    QTest::newRow("nothing before year 0") << "0/3" << QStringList{"0/1", "0/2", "0/3"};
+    // Not a year and a month: only the period as typed.
+    for (const char *typed : {"2025/13", "2025/00", "2025/0", "2025/ 3", "2025/3 ", "2025/", "/03", "abc/03",
+                              "20 5/03", "２０２５/03", "2025/٣"})
+        QTest::newRow(typed) << QString::fromUtf8(typed) << QStringList{QString::fromUtf8(typed)};
+}
+
+void TestClassDetailQueries::periods()
+{
+    QFETCH(QString, queried);
+    QFETCH(QStringList, expected);
+    QCOMPARE(TwelveMonths::periods(queried), expected);
+}
+
+void TestClassDetailQueries::accountsAddUpToTheQuerysTotal_data()
+{
+    QTest::addColumn<QString>("dateType");
+    QTest::addColumn<QString>("codeType");
+    QTest::newRow("VARCHAR") << "VARCHAR(16)" << "VARCHAR(8)";
+    QTest::newRow("CHAR") << "CHAR(16)" << "CHAR(6)";
+    QTest::newRow("CHAR(7), CHAR(1)") << "CHAR(7)" << "CHAR(1)";
+}
+
+void TestClassDetailQueries::accountsAddUpToTheQuerysTotal()
+{
+    QFETCH(QString, dateType);
+    QFETCH(QString, codeType);
+    bool filled = false;
+    fillAwkwardLedger(m_ledger.get(), dateType, codeType, &filled);
+    QVERIFY(filled);
+    m_ledger->writeConfig();
+
+    int accountsSeen = 0;
+    for (const QString &period : {"2024/03", "2024/3", "2024/3 ", "2024/ 3", "2024/12", "2025/01", "2024/"}) {
+        for (const QString &code : {"4", "5", "6", "7", " ", ""}) {
+            const QString where = QStringLiteral("period '%1' code '%2'").arg(period, code);
+            AccountBreakdown::Result result;
+            QString error;
+            QVERIFY2(AccountBreakdown::fetch(m_dataSet.get(), period, code, &result, &error), qPrintable(error));
+
+            // The total is the Query's own sum, to the last digit.
+            QCOMPARE(result.totalText, firstValue(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code)));
+            // The accounts add up to it, and each is the plain sum of its
+            // own rows.
+            qint64 sum = 0;
+            for (int i = 0; i < result.accounts.size(); ++i) {
+                const AccountBreakdown::Account &account = result.accounts.at(i);
+                sum += cents(account.amount);
+                const QString plain = firstValue(
+                    QStringLiteral("SELECT SUM(R_AMOUNT) FROM ACC_MAST WHERE SUBSTRING(ACC_DATE FROM 1 FOR 7) = ?"
+                                   " AND ACC_NO = ?"),
+                    {period, account.number});
+                QVERIFY2(cents(MonthlyQuery::amountFromText(plain)) == cents(account.amount),
+                         qPrintable(where + QStringLiteral(" account '%1': %2, plain %3")
+                                                .arg(account.number, account.amountText, plain)));
+                QVERIFY2(account.number.startsWith(code.trimmed()), qPrintable(where + account.number));
+                // Largest magnitude first.
+                if (i > 0)
+                    QVERIFY2(std::fabs(result.accounts.at(i - 1).amount) >= std::fabs(account.amount),
+                             qPrintable(where));
+            }
+            QVERIFY2(sum == cents(result.total), qPrintable(where + QStringLiteral(": accounts %1, total %2")
+                                                                      .arg(sum)
+                                                                      .arg(result.totalText)));
+            accountsSeen += result.accounts.size();
+        }
+    }
+    // The cases are not all empty months.
+    QVERIFY(accountsSeen > 20);
+}
+
+void TestClassDetailQueries::twelveMonthsAreTwelveQueries_data()
+{
+    QTest::addColumn<QString>("dateType");
+    QTest::addColumn<QString>("period");
+    QTest::newRow("VARCHAR, two-digit month") << "VARCHAR(16)" << "2025/01";
+    QTest::newRow("VARCHAR, one-digit month") << "VARCHAR(16)" << "2025/1";
+    QTest::newRow("CHAR, two-digit month") << "CHAR(16)" << "2025/01";
+    QTest::newRow("CHAR, one-digit month") << "CHAR(16)" << "2025/1";
+    QTest::newRow("CHAR(7), one-digit month") << "CHAR(7)" << "2025/1";
+    QTest::newRow("typed with a blank") << "VARCHAR(16)" << "2024/3 ";
+}
+
+void TestClassDetailQueries::twelveMonthsAreTwelveQueries()
+{
+    QFETCH(QString, dateType);
+    QFETCH(QString, period);
+    bool filled = false;
+    fillAwkwardLedger(m_ledger.get(), dateType, QStringLiteral("VARCHAR(8)"), &filled);
+    QVERIFY(filled);
+    m_ledger->writeConfig();
+
+    int nonEmpty = 0;
+    for (const QString &code : {"4", "5", " "}) {
+        QVector<TwelveMonths::Month> months;
+        QString error;
+        QVERIFY2(TwelveMonths::fetch(m_dataSet.get(), period, code, &months, &error), qPrintable(error));
+        const QStringList expected = TwelveMonths::periods(period);
+        QCOMPARE(months.size(), expected.size());
+        for (int i = 0; i < months.size(); ++i) {
+            QCOMPARE(months.at(i).period, expected.at(i));
+            // What the Query itself gives for that month.
+            QCOMPARE(months.at(i).amountText,
+                     firstValue(QLatin1String(MonthlySum::Sql), MonthlySum::params(expected.at(i), code)));
+            nonEmpty += !months.at(i).amountText.isEmpty();
+        }
+    }
+    QVERIFY(nonEmpty >= 3);
+}
+
+void TestClassDetailQueries::textTheColumnsCannotHoldMatchesNothing()
+{
+    // Korean has no code in ISO8859_1, and a period longer than the
+    // column cannot be one of its values: no match, no error.
+    QVERIFY2(m_ledger->create(QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE CHAR(7) CHARACTER SET ISO8859_1,"
+                                             " ACC_NO VARCHAR(8) CHARACTER SET ISO8859_1, R_AMOUNT NUMERIC(15,2));")),
+             qPrintable(m_ledger->lastOutput()));
+    QVERIFY(m_ledger->run(QStringLiteral("INSERT INTO ACC_MAST VALUES ('2024/03', '4101', 10);")));
+    m_ledger->writeConfig();
+
+    for (const QString &period : {QStringLiteral("2024/0한"), QStringLiteral("2024/03/"), QStringLiteral("2024/03")}) {
+        for (const QString &code : {QStringLiteral("4"), QStringLiteral("한")}) {
+            const bool matches = period == QLatin1String("2024/03") && code == QLatin1String("4");
+            AccountBreakdown::Result result;
+            QString error;
+            QVERIFY2(AccountBreakdown::fetch(m_dataSet.get(), period, code, &result, &error), qPrintable(error));
+            QCOMPARE(result.accounts.size(), matches ? 1 : 0);
+            QCOMPARE(result.totalText, matches ? QStringLiteral("10.00") : QString());
+            QVector<TwelveMonths::Month> months;
+            QVERIFY2(TwelveMonths::fetch(m_dataSet.get(), period, code, &months, &error), qPrintable(error));
+            QVERIFY(!months.isEmpty());
+            QCOMPARE(months.last().amountText, matches ? QStringLiteral("10.00") : QString());
+        }
+    }
+}
+
+void TestClassDetailQueries::databaseErrorIsReported()
+{
+    // A ledger without R_AMOUNT: both statements fail with the database's
+    // message, naming the column.
+    QVERIFY(m_ledger->create(QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8));")));
+    m_ledger->writeConfig();
+    AccountBreakdown::Result result;
+    QString error;
+    QVERIFY(!AccountBreakdown::fetch(m_dataSet.get(), QStringLiteral("2024/03"), QStringLiteral("4"), &result, &error));
+    QVERIFY2(error.contains(QLatin1String("R_AMOUNT")), qPrintable(error));
+    QVector<TwelveMonths::Month> months;
+    error.clear();
+    QVERIFY(!TwelveMonths::fetch(m_dataSet.get(), QStringLiteral("2024/03"), QStringLiteral("4"), &months, &error));
+    QVERIFY2(error.contains(QLatin1String("R_AMOUNT")), qPrintable(error));
+}
+
+void TestClassDetailQueries::eachViewTakesAtMostFourRoundTrips()
+{
+    // Through a server, on a connection that is already open: what the
+    // relay between them counts for each statement.
+    PrivateServer server;
+    QVERIFY2(server.start(), qPrintable(server.lastOutput()));
+    const QString database = server.folder() + QStringLiteral("/ledger.fdb");
+    QVERIFY2(server.createDatabase(database, QLatin1String(TestLedger::DefaultSchema)), qPrintable(server.lastOutput()));
+    QVERIFY2(server.run(database, QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/01', '4101', 10);"
+                                                 "INSERT INTO ACC_MAST VALUES (2, '2024/03/02', '4102', 5);"
+                                                 "INSERT INTO ACC_MAST VALUES (3, '2023/12/02', '4102', 7);")),
+             qPrintable(server.lastOutput()));
+    RoundTripProxy proxy(server.port());
+    QVERIFY(proxy.start());
+    m_ledger->writeConfig(QStringLiteral("127.0.0.1/%1:%2").arg(proxy.port()).arg(database), QStringLiteral("SYSDBA"),
+                          server.password());
+
+    const QString period = QStringLiteral("2024/03");
+    const QString code = QStringLiteral("4");
+    // The Query's own statement opens the connection, and is measured too.
+    QCOMPARE(firstValue(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code)), QStringLiteral("15.00"));
+    // The relay sees a turn more now and then, when the client's next
+    // message and the server's last answer cross; each figure is the
+    // fewest of five runs.
+    int queryTrips = 1000;
+    int accountTrips = 1000;
+    int monthTrips = 1000;
+    for (int run = 0; run < 5; ++run) {
+        proxy.resetRoundTrips();
+        QCOMPARE(firstValue(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code)), QStringLiteral("15.00"));
+        queryTrips = qMin(queryTrips, proxy.roundTrips());
+
+        proxy.resetRoundTrips();
+        AccountBreakdown::Result accounts;
+        QString error;
+        QVERIFY2(AccountBreakdown::fetch(m_dataSet.get(), period, code, &accounts, &error), qPrintable(error));
+        accountTrips = qMin(accountTrips, proxy.roundTrips());
+        QCOMPARE(accounts.accounts.size(), 2);
+
+        proxy.resetRoundTrips();
+        QVector<TwelveMonths::Month> months;
+        QVERIFY2(TwelveMonths::fetch(m_dataSet.get(), period, code, &months, &error), qPrintable(error));
+        monthTrips = qMin(monthTrips, proxy.roundTrips());
+        QCOMPARE(months.size(), 12);
+        QCOMPARE(months.at(8).amountText, QStringLiteral("7.00"));
+    }
+
+    qInfo("round trips: one class of the Query %d, accounts %d, twelve months %d", queryTrips, accountTrips,
+          monthTrips);
+    QCOMPARE(proxy.connections(), 1);
+    // Through Qt's driver a statement that returns rows costs three or
+    // four (transaction, prepare, execute, fetch, some of which the client
+    // sends without waiting), the Query's own as well; more for a class of
+    // thousands of accounts, whose rows take several fetches.
+    QVERIFY(queryTrips >= 1);
+    QVERIFY2(accountTrips <= 4, qPrintable(QString::number(accountTrips)));
+    QVERIFY2(monthTrips <= 4, qPrintable(QString::number(monthTrips)));
+}
+
+void TestClassDetailQueries::nothingIsWritten()
+{
+    bool filled = false;
+    fillAwkwardLedger(m_ledger.get(), QStringLiteral("VARCHAR(16)"), QStringLiteral("VARCHAR(8)"), &filled);
+    QVERIFY(filled);
+    m_ledger->writeConfig();
+    // Every row, and every table and procedure of the database.
+    auto snapshot = [this] {
+        QStringList parts;
+        for (const char *sql :
+             {"SELECT LIST(COALESCE(ACC_DATE, '-') || '|' || COALESCE(ACC_NO, '-') || '|' || COALESCE(R_AMOUNT, '-'), ';')"
+              " FROM (SELECT * FROM ACC_MAST ORDER BY ACC_DATE, ACC_NO, R_AMOUNT)",
+              "SELECT LIST(TRIM(RDB$RELATION_NAME), ',') FROM RDB$RELATIONS",
+              "SELECT COUNT(*) FROM RDB$PROCEDURES"})
+            parts << firstValue(QLatin1String(sql), {});
+        return parts;
+    };
+    const QStringList before = snapshot();
+    QVERIFY(before.first().size() > 100);
+    for (const QString &period : {"2024/03", "2024/3", "2025/01", "x'; DELETE FROM ACC_MAST; --"}) {
+        AccountBreakdown::Result accounts;
+        QVector<TwelveMonths::Month> months;
+        QString error;
+        QVERIFY2(AccountBreakdown::fetch(m_dataSet.get(), period, QStringLiteral("4"), &accounts, &error), qPrintable(error));
+        QVERIFY2(TwelveMonths::fetch(m_dataSet.get(), period, QStringLiteral("4"), &months, &error), qPrintable(error));
+    }
+    QCOMPARE(snapshot(), before);
+}
+
+QTEST_GUILESS_MAIN(TestClassDetailQueries)
+#include "tst_classdetailqueries.moc"

@@ -1,0 +1,554 @@
+#include "accountbreakdownmodel.h"
+#include "accessibility.h"
+#include "classdetailgestures.h"
+#include "classdetailwindow.h"
+#include "ledgerwindow.h"
+#include "memorytable.h"
+#include "modalrunner.h"
+#include "sqlconnection.h"
+#include "sqldataset.h"
+#include "zebdbgrid.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolTip>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// What a detail window showed before it was closed. The watch ends with
+// the object, so a test's watch cannot outlive the test.
+struct Seen
+{
+    bool shown = false;
+    bool closedByEscape = false;
+    QString title;
+    QStringList rows;    // "account|amount|share" as displayed
+    QStringList periods; // bar categories
+    QVector<double> amounts;
+    QTimer poll;
+    QElapsedTimer clock;
+};
+
+// Notes the next detail window that opens, then presses Esc on it (and
+// closes it anyway if Esc did not).
+void watchDetail(Seen *seen, int timeoutMs = 20000)
+{
+    seen->clock.start();
+    QObject::connect(&seen->poll, &QTimer::timeout, &seen->poll, [seen, timeoutMs] {
+        auto window = qobject_cast<ClassDetailWindow *>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible()) {
+            if (seen->clock.elapsed() > timeoutMs)
+                seen->poll.stop();
+            return;
+        }
+        seen->poll.stop();
+        seen->shown = true;
+        seen->title = window->windowTitle();
+        const QAbstractItemModel *model = window->accountTable()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < model->columnCount(); ++column)
+                cells << model->index(row, column).data().toString();
+            seen->rows << cells.join(QLatin1Char('|'));
+        }
+        QChart *chart = window->monthsChart()->chart();
+        auto axis = qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+        seen->periods = axis ? axis->categories() : QStringList();
+        auto bars = qobject_cast<QBarSeries *>(chart->series().value(0));
+        for (int i = 0; bars && i < bars->barSets().first()->count(); ++i)
+            seen->amounts << bars->barSets().first()->at(i);
+        {
+            QPointer<ClassDetailWindow> guard(window);
+            QTest::keyClick(window, Qt::Key_Escape);
+            seen->closedByEscape = !guard || !guard->isVisible();
+            if (guard && guard->isVisible())
+                guard->reject();
+        }
+    });
+    seen->poll.start(20);
+}
+
+// Picks the entry `text` of the next popup menu (Escape when none has it);
+// `entries` must live until the menu has come, or for two seconds.
+void choosePopupEntry(const QString &text, QStringList *entries = nullptr)
+{
+    auto timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        auto menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu && clock->elapsed() > 2000) {
+            timer->stop();
+            timer->deleteLater();
+        }
+        if (!menu)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (entries)
+                *entries << action->text();
+            if (action->text() == text && action->isEnabled())
+                chosen = action;
+        }
+        if (chosen)
+            menu->setActiveAction(chosen);
+        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    timer->start(10);
+}
+
+QPoint barCentre(QChartView *view, int index)
+{
+    QChart *chart = view->chart();
+    auto bars = qobject_cast<QBarSeries *>(chart->series().value(0));
+    const double value = bars->barSets().first()->at(index);
+    const QPointF inChart = chart->mapToPosition(QPointF(index, value / 2), bars);
+    return view->mapFromScene(chart->mapToScene(inChart));
+}
+
+QPoint sliceCentre(QChartView *view, int index)
+{
+    QChart *chart = view->chart();
+    auto pie = qobject_cast<QPieSeries *>(chart->series().value(0));
+    const QPieSlice *slice = pie->slices().at(index);
+    const QRectF plot = chart->plotArea();
+    const double radius = pie->pieSize() * qMin(plot.width(), plot.height()) / 2;
+    const double angle = (slice->startAngle() + slice->angleSpan() / 2) * M_PI / 180.0;
+    const QPointF inChart = plot.center() + QPointF(std::sin(angle), -std::cos(angle)) * radius * 0.6;
+    return view->mapFromScene(chart->mapToScene(inChart));
+}
+
+const QStringList MarchOfClass5{"5101|-300.50|120.0", "5102|50.00|-20.0", "合計|-250.50|100.0"};
+
+} // namespace
+
+// The detail window as the user reaches it from the main window, on a
+// ledger of its own (see LedgerWindow: class 5 in March 2024 is -300.50 and
+// 50, class 4 has 1,234,567.89 in March and 99 in April).
+class TestClassDetailWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void gridOpensTheCurrentClass_data();
+    void gridOpensTheCurrentClass();
+    void chartsOpenThePointsClass_data();
+    void chartsOpenThePointsClass();
+    void nothingToOpenBeforeAQuerySucceeds();
+    void gridKeysKeepTheirMeaning_data();
+    void gridKeysKeepTheirMeaning();
+    void databaseErrorShowsOneMessageAndLeavesTheWindowAsItWas();
+    void detailCopiesPrintsAndIsDescribed();
+    void textsFitAtTheScreensScale();
+
+private:
+    std::unique_ptr<ClassDetailWindow> openDirectly(const QString &code, const QString &name, const QString &period);
+    std::unique_ptr<LedgerWindow> m_window;
+};
+
+void TestClassDetailWindow::init()
+{
+    m_window = std::make_unique<LedgerWindow>();
+    QVERIFY2(m_window->setUp(), qPrintable(m_window->ledger.lastOutput()));
+    // Twelve months back across the year's end, and a second account of 4.
+    QVERIFY(m_window->ledger.run(QStringLiteral("INSERT INTO ACC_MAST VALUES (7, '2023/04/30', '5101', 10);"
+                                                "INSERT INTO ACC_MAST VALUES (8, '2023/12/31', '5103', 20.25);"
+                                                "INSERT INTO ACC_MAST VALUES (9, '2023/03/31', '5101', 1000);"
+                                                "INSERT INTO ACC_MAST VALUES (10, '2024/03/03', '4102', -7.5);")));
+    m_window->form->show();
+    m_window->form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window->form.get()));
+}
+
+void TestClassDetailWindow::cleanup()
+{
+    m_window.reset();
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestClassDetailWindow::gridOpensTheCurrentClass_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ctrl+Return") << "Ctrl+Return";
+    QTest::newRow("Ctrl+Enter on the keypad") << "Ctrl+Enter";
+    QTest::newRow("menu entry") << "menu";
+}
+
+void TestClassDetailWindow::gridOpensTheCurrentClass()
+{
+    QFETCH(QString, how);
+    TFormVelmora *form = m_window->form.get();
+    m_window->query(QStringLiteral("2024"), QStringLiteral("03"));
+    form->zebdbgrid1->setFocus();
+    form->zebdbgrid1->setCurrentIndex(form->CDS_TMP->index(1, 1));
+    QCOMPARE(form->CDS_TMP->recNo(), 1);
+
+    Seen seen;
+    watchDetail(&seen);
+    if (how == QLatin1String("menu")) {
+        QStringList entries;
+        choosePopupEntry(QStringLiteral("科目明細與近十二個月..."), &entries);
+        const QPoint pos = form->zebdbgrid1->visualRect(form->zebdbgrid1->currentIndex()).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, form->zebdbgrid1->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(form->zebdbgrid1->viewport(), &event);
+        QVERIFY2(entries.contains(QStringLiteral("科目明細與近十二個月...")), qPrintable(entries.join(QLatin1Char(','))));
+    } else if (how == QLatin1String("Ctrl+Return")) {
+        QTest::keyClick(form->zebdbgrid1, Qt::Key_Return, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(form->zebdbgrid1, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    }
+    QTRY_VERIFY(seen.shown);
+    QVERIFY(seen.closedByEscape);
+    QCOMPARE(seen.title, QStringLiteral("5營業成本 明細"));
+    QCOMPARE(seen.rows, MarchOfClass5);
+    // The total is the grid's amount, as the grid shows it.
+    QCOMPARE(seen.rows.last().section(QLatin1Char('|'), 1, 1), form->CDS_TMP->index(1, 2).data().toString());
+    QCOMPARE(seen.periods, (QStringList{"2023/04", "2023/05", "2023/06", "2023/07", "2023/08", "2023/09", "2023/10",
+                                        "2023/11", "2023/12", "2024/01", "2024/02", "2024/03"}));
+    QCOMPARE(seen.amounts, (QVector<double>{10, 0, 0, 0, 0, 0, 0, 0, 20.25, 0, 0, -250.5}));
+    // The main window is as it was.
+    QCOMPARE(form->CDS_TMP->recordCount(), 5);
+    QCOMPARE(form->CDS_TMP->state(), MemoryTable::State::Browse);
+}
+
+void TestClassDetailWindow::chartsOpenThePointsClass_data()
+{
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<int>("point");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("double click on a bar") << "Chart1" << false << 1 << "5營業成本 明細";
+    QTest::newRow("double click on a slice") << "Chart2" << false << 0 << "4營業收入 明細";
+    QTest::newRow("Enter on the bar chart") << "Chart1" << true << 1 << "5營業成本 明細";
+    QTest::newRow("Enter on the pie chart") << "Chart2" << true << 3 << "7營業外收益 明細";
+}
+
+void TestClassDetailWindow::chartsOpenThePointsClass()
+{
+    QFETCH(QString, chart);
+    QFETCH(bool, byKey);
+    QFETCH(int, point);
+    QFETCH(QString, title);
+    TFormVelmora *form = m_window->form.get();
+    m_window->query(QStringLiteral("2024"), QStringLiteral("03"));
+    auto view = form->findChild<QChartView *>(chart);
+    QVERIFY(view);
+
+    Seen seen;
+    watchDetail(&seen);
+    if (byKey) {
+        QStringList entries;
+        choosePopupEntry(form->CDS_TMP->index(point, 0).data().toString()
+                             + form->CDS_TMP->index(point, 1).data().toString(),
+                         &entries);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(entries, (QStringList{"4營業收入", "5營業成本", "6營業費用", "7營業外收益", "8營業外費用"}));
+    } else {
+        const QPoint pos = view == form->Chart1 ? barCentre(view, point) : sliceCentre(view, point);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, pos);
+    }
+    QTRY_VERIFY(seen.shown);
+    // The click did not zoom the bar chart either.
+    QVERIFY(!view->chart()->isZoomed());
+    QCOMPARE(seen.title, title);
+    if (point == 1)
+        QCOMPARE(seen.rows, MarchOfClass5);
+    // Enter did not run the Query behind the chooser's back.
+    QCOMPARE(form->lastQueryPeriod(), QStringLiteral("2024/03"));
+}
+
+void TestClassDetailWindow::nothingToOpenBeforeAQuerySucceeds()
+{
+    TFormVelmora *form = m_window->form.get();
+    auto gestures = form->findChild<ClassDetailGestures *>();
+    QVERIFY(gestures);
+    QVERIFY(!gestures->gridAction()->isEnabled());
+    QVERIFY(form->lastQueryPeriod().isNull());
+
+    Seen seen;
+    watchDetail(&seen, 300);
+    form->zebdbgrid1->setFocus();
+    QTest::keyClick(form->zebdbgrid1, Qt::Key_Return, Qt::ControlModifier);
+    QTest::qWait(400);
+    QVERIFY(!seen.shown);
+
+    m_window->query(QStringLiteral("2024"), QStringLiteral("03"));
+    QVERIFY(gestures->gridAction()->isEnabled());
+    QCOMPARE(form->lastQueryPeriod(), QStringLiteral("2024/03"));
+}
+
+void TestClassDetailWindow::gridKeysKeepTheirMeaning_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("state");
+    // On the last row.
+    QTest::newRow("Down appends") << int(Qt::Key_Down) << int(Qt::NoModifier) << 6 << int(MemoryTable::State::Insert);
+    QTest::newRow("Insert inserts") << int(Qt::Key_Insert) << int(Qt::NoModifier) << 6
+                                    << int(MemoryTable::State::Insert);
+    QTest::newRow("F2 edits") << int(Qt::Key_F2) << int(Qt::NoModifier) << 5 << int(MemoryTable::State::Browse);
+    QTest::newRow("Ctrl+Return opens the detail") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 5
+                                                  << int(MemoryTable::State::Browse);
+}
+
+void TestClassDetailWindow::gridKeysKeepTheirMeaning()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, rows);
+    QFETCH(int, state);
+    TFormVelmora *form = m_window->form.get();
+    m_window->query(QStringLiteral("2024"), QStringLiteral("03"));
+    Tzebdbgrid *grid = form->zebdbgrid1;
+    grid->setFocus();
+    grid->setCurrentIndex(form->CDS_TMP->index(4, 1));
+
+    const bool opens = key == Qt::Key_Return;
+    Seen seen;
+    watchDetail(&seen, opens ? 20000 : 300);
+    QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (opens)
+        QTRY_VERIFY(seen.shown);
+    else
+        QTest::qWait(400);
+    QCOMPARE(seen.shown, opens);
+    QCOMPARE(form->CDS_TMP->recordCount(), rows);
+    QCOMPARE(int(form->CDS_TMP->state()), state);
+    // A cell editor has the focus after F2 only.
+    QWidget *focus = QApplication::focusWidget();
+    QCOMPARE(focus && focus != grid && grid->isAncestorOf(focus), key == Qt::Key_F2);
+    if (opens)
+        QCOMPARE(seen.title, QStringLiteral("8營業外費用 明細"));
+}
+
+void TestClassDetailWindow::databaseErrorShowsOneMessageAndLeavesTheWindowAsItWas()
+{
+    TFormVelmora *form = m_window->form.get();
+    m_window->query(QStringLiteral("2024"), QStringLiteral("03"));
+    QStringList amounts;
+    for (int row = 0; row < form->CDS_TMP->rowCount(); ++row)
+        amounts << form->CDS_TMP->index(row, 2).data().toString();
+    // The charts' descriptions follow the points once the Query is over.
+    QTRY_VERIFY(form->Chart1->accessibleDescription().startsWith(QStringLiteral("4營業收入")));
+    const QString bars = form->Chart1->accessibleDescription();
+    const QString slices = form->Chart2->accessibleDescription();
+
+    // The server is gone: the connection drops and the database moved.
+    m_window->module->SQLConnection1->close();
+    m_window->ledger.writeConfig(m_window->ledger.folder() + QStringLiteral("/moved.fdb"));
+    {
+        MessageBoxCatcher boxes;
+        Seen seen;
+        watchDetail(&seen, 1000);
+        form->zebdbgrid1->setFocus();
+        QTest::keyClick(form->zebdbgrid1, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        QTest::qWait(300);
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(QStringLiteral("moved.fdb")), qPrintable(boxes.texts().first()));
+        QVERIFY(!seen.shown);
+    }
+    QStringList after;
+    for (int row = 0; row < form->CDS_TMP->rowCount(); ++row)
+        after << form->CDS_TMP->index(row, 2).data().toString();
+    QCOMPARE(after, amounts);
+    QCOMPARE(form->Chart1->accessibleDescription(), bars);
+    QCOMPARE(form->Chart2->accessibleDescription(), slices);
+    QCOMPARE(form->lastQueryPeriod(), QStringLiteral("2024/03"));
+
+    // Back again: the window queries and opens details as before.
+    m_window->ledger.writeConfig();
+    m_window->query(QStringLiteral("2024"), QStringLiteral("04"));
+    QCOMPARE(form->CDS_TMP->index(0, 2).data().toString(), QStringLiteral("99.00"));
+    // The offscreen platform does not always give the window its
+    // activation back after a message box.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    Seen seen;
+    watchDetail(&seen);
+    form->zebdbgrid1->setFocus();
+    form->zebdbgrid1->setCurrentIndex(form->CDS_TMP->index(0, 1));
+    QTest::keyClick(form->zebdbgrid1, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(seen.shown);
+    QCOMPARE(seen.rows, (QStringList{"4101|99.00|100.0", "合計|99.00|100.0"}));
+}
+
+std::unique_ptr<ClassDetailWindow> TestClassDetailWindow::openDirectly(const QString &code, const QString &name,
+                                                                      const QString &period)
+{
+    SqlDataSet dataSet;
+    dataSet.setSqlConnection(QStringLiteral("DataModPub.SQLConnection1"));
+    AccountBreakdown::Result accounts;
+    QVector<TwelveMonths::Month> months;
+    QString error;
+    if (!AccountBreakdown::fetch(&dataSet, period, code, &accounts, &error)
+        || !TwelveMonths::fetch(&dataSet, period, code, &months, &error)) {
+        qWarning("%s", qPrintable(error));
+        return nullptr;
+    }
+    return std::make_unique<ClassDetailWindow>(code, name, period, accounts, months);
+}
+
+void TestClassDetailWindow::detailCopiesPrintsAndIsDescribed()
+{
+    auto window = openDirectly(QStringLiteral("4"), QStringLiteral("營業收入"), QStringLiteral("2024/3"));
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    // A one-digit month: its own twelve periods, none matching dates
+    // stored with two-digit months.
+    QCOMPARE(window->accountModel()->rowCount(), 1);
+    QCOMPARE(window->monthsChart()->accessibleDescription().split(QLatin1Char('\n')).first(),
+             QStringLiteral("2023/4: 0.00 (0.0%)"));
+
+    window = openDirectly(QStringLiteral("4"), QStringLiteral("營業收入"), QStringLiteral("2024/03"));
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    // Copied as the main grid copies: plain numbers under the titles.
+    QApplication::clipboard()->clear();
+    window->accountTable()->setFocus();
+    QTest::keyClick(window->accountTable(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("科目\t金額\t佔比 (%)\n4101\t1234567.89\t100.00\n4102\t-7.50\t0.00\n合計\t1234560.39\t100.00\n"));
+    QApplication::clipboard()->clear();
+    window->monthsChart()->setFocus();
+    QTest::keyClick(window->monthsChart(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->image().size(),
+             window->monthsChart()->size() * window->monthsChart()->devicePixelRatioF());
+
+    // Ctrl+P previews the page, headed by the class and the period.
+    QString previewTitle;
+    whenModal("QPrintPreviewDialog", [&](QWidget *dialog) {
+        previewTitle = dialog->windowTitle();
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    QTest::keyClick(window->accountTable(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(previewTitle, QStringLiteral("4營業收入 明細"));
+    QCOMPARE(window->reportSubtitle(), QStringLiteral("查詢期間 2024/03"));
+
+    // The amount of a month on hover.
+    QChartView *chart = window->monthsChart();
+    // Moves as the window system delivers them (QTest's move only sets the
+    // cursor on some platforms): from outside the bar onto it.
+    for (const QPoint &pos : {QPoint(1, 1), barCentre(chart, 11)}) {
+        QMouseEvent move(QEvent::MouseMove, pos, chart->viewport()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(chart->viewport(), &move);
+    }
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("<qt>2024/03: 1,234,560.39</qt>"));
+    QToolTip::hideText();
+    auto tipShown = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.cbegin(), windows.cend(),
+                           [](const QWidget *widget) { return widget->inherits("QTipLabel"); });
+    };
+    QTRY_VERIFY(!tipShown());
+
+    // Read out as the main window's grid and charts are.
+    auto reader = [](QObject *object, QAccessible::Text kind) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
+        return accessible ? accessible->text(kind) : QString();
+    };
+    QCOMPARE(reader(window->accountTable(), QAccessible::Name), QStringLiteral("各科目金額"));
+    QCOMPARE(reader(window->accountTable(), QAccessible::Description),
+             QStringLiteral("4營業收入 2024/03：2 個科目，合計 1,234,560.39"));
+    QCOMPARE(reader(window->monthsChart(), QAccessible::Name), QStringLiteral("近十二個月"));
+    const QStringList months = reader(window->monthsChart(), QAccessible::Description).split(QLatin1Char('\n'));
+    QCOMPARE(months.size(), 12);
+    QCOMPARE(months.first(), QStringLiteral("2023/04: 0.00 (0.0%)"));
+    QCOMPARE(months.at(11), QStringLiteral("2024/03: 1,234,560.39 (100.0%)"));
+}
+
+void TestClassDetailWindow::textsFitAtTheScreensScale()
+{
+    // The widest amounts an accountant will see in one month.
+    QVERIFY(m_window->ledger.run(QStringLiteral("INSERT INTO ACC_MAST VALUES (20, '2024/03/20', '4103-01', 987654321.99);"
+                                                "INSERT INTO ACC_MAST VALUES (21, '2024/02/20', '4103-01', -987654321.99);")));
+    auto window = openDirectly(QStringLiteral("4"), QStringLiteral("營業收入"), QStringLiteral("2024/03"));
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    if (qEnvironmentVariableIsSet("VELMORA_GRAB_DIR"))
+        window->grab().save(qEnvironmentVariable("VELMORA_GRAB_DIR") + QStringLiteral("/detail.png"));
+
+    QStringList cut;
+    QTableView *table = window->accountTable();
+    QHeaderView *header = table->horizontalHeader();
+    const int headerMargin = table->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int cellMargin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
+        const QString title = table->model()->headerData(column, Qt::Horizontal).toString();
+        if (header->sectionSize(column) < QFontMetrics(header->font()).horizontalAdvance(title) + 2 * headerMargin)
+            cut << title;
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QString text = table->model()->index(row, column).data().toString();
+            if (table->columnWidth(column) < QFontMetrics(table->font()).horizontalAdvance(text) + 2 * cellMargin
+                || table->rowHeight(row) < QFontMetrics(table->font()).height())
+                cut << text;
+        }
+    }
+    // Every row in view: the table is as tall as the accounts of a month.
+    const int lastRow = table->model()->rowCount() - 1;
+    if (table->rowViewportPosition(lastRow) + table->rowHeight(lastRow) > table->viewport()->height())
+        cut << QStringLiteral("the last row");
+    QLabel *label = window->periodLabel();
+    if (label->contentsRect().width() < QFontMetrics(label->font()).horizontalAdvance(label->text()))
+        cut << label->text();
+    // The table is no wider than its window.
+    if (table->horizontalScrollBar()->isVisible())
+        cut << QStringLiteral("the table's width");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 2, 0)
+    for (QAbstractAxis *axis : window->monthsChart()->chart()->axes())
+        if (axis->labelsTruncated())
+            cut << QStringLiteral("a label of the chart's axes");
+#endif
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+
+    // Drawn at the screen's resolution, not scaled up.
+    const QImage image = window->monthsChart()->grab().toImage();
+    QCOMPARE(image.size(), (QSizeF(window->monthsChart()->size()) * window->devicePixelRatioF()).toSize());
+}
+
+int main(int argc, char *argv[])
+{
+    // At 150 % unless a run asks for another scale.
+    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", "1.5");
+    QApplication app(argc, argv);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        QFont font = QApplication::font();
+        font.setPointSize(9);
+        QApplication::setFont(font);
+    }
+    TestClassDetailWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_classdetailwindow.moc"

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+class SqlDataSet;
+
+// One class's month, account by account: the sum of R_AMOUNT per ACC_NO
+// over the rows the monthly sum adds up, and that monthly sum itself.
+namespace AccountBreakdown {
+
+// The rows are those of MonthlySum::Sql, found the same way (the same
+// STARTING WITH filter, the same comparisons, the same conversion check
+// first, so that text the columns cannot hold matches nothing). The code
+// is compared before the date: both must hold, and the cheaper test turns
+// four rows in five away first. Accounts come largest magnitude first
+// (accounts without any amount last), then a last row with IS_TOTAL = 1
+// carrying the month's sum, computed the way the Query computes it, so
+// that it is the grid's amount to the cent whatever type R_AMOUNT has.
+// Sums come back as exact text.
+inline const char Sql[] =
+    "EXECUTE BLOCK (PREFIX VARCHAR(64) CHARACTER SET UTF8 = ?,"
+    " PERIOD VARCHAR(64) CHARACTER SET UTF8 = ?, CODE VARCHAR(64) CHARACTER SET UTF8 = ?)"
+    " RETURNS (ACCOUNT TYPE OF COLUMN ACC_MAST.ACC_NO, AMOUNT VARCHAR(64), IS_TOTAL SMALLINT) AS"
+    " DECLARE MONTH_SUM CURSOR FOR (SELECT SUM(R_AMOUNT) AS TOTAL FROM ACC_MAST"
+    "  WHERE ACC_DATE STARTING WITH :PREFIX"
+    "  AND SUBSTRING(ACC_NO FROM 1 FOR 1) = :CODE"
+    "  AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = :PERIOD);"
+    " DECLARE DATE_VALUE TYPE OF COLUMN ACC_MAST.ACC_DATE;"
+    " DECLARE CODE_VALUE TYPE OF COLUMN ACC_MAST.ACC_NO;"
+    " DECLARE COMPARABLE SMALLINT = 1;"
+    " BEGIN"
+    "  BEGIN"
+    "   DATE_VALUE = PERIOD;"
+    "   CODE_VALUE = CODE;"
+    "   WHEN GDSCODE arith_except, GDSCODE convert_error DO COMPARABLE = 0;"
+    "  END"
+    "  IS_TOTAL = 0;"
+    "  IF (COMPARABLE = 1) THEN"
+    "   FOR SELECT ACC_NO, SUM(R_AMOUNT) FROM ACC_MAST"
+    "    WHERE ACC_DATE STARTING WITH :PREFIX"
+    "    AND SUBSTRING(ACC_NO FROM 1 FOR 1) = :CODE"
+    "    AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = :PERIOD"
+    "    GROUP BY ACC_NO ORDER BY ABS(SUM(R_AMOUNT)) DESC NULLS LAST, ACC_NO"
+    "    INTO :ACCOUNT, :AMOUNT DO SUSPEND;"
+    "  ACCOUNT = NULL;"
+    "  AMOUNT = NULL;"
+    "  IS_TOTAL = 1;"
+    "  IF (COMPARABLE = 1) THEN"
+    "  BEGIN"
+    "   OPEN MONTH_SUM;"
+    "   FETCH MONTH_SUM INTO :AMOUNT;"
+    "   CLOSE MONTH_SUM;"
+    "  END"
+    "  SUSPEND;"
+    " END";
+
+struct Account
+{
+    QString number;
+    // The exact sum as the database gives it; empty when the account has
+    // entries but no amounts.
+    QString amountText;
+    double amount = 0;
+};
+
+struct Result
+{
+    QVector<Account> accounts;
+    QString totalText;
+    double total = 0;
+};
+
+// The values bound to Sql, in order.
+QVector<QVariant> params(const QString &period, const QString &code);
+
+// Runs Sql through `dataSet`; false with the database's message in
+// `error` when it fails.
+bool fetch(SqlDataSet *dataSet, const QString &period, const QString &code, Result *result, QString *error);
+
+} // namespace AccountBreakdown

@@ -1,0 +1,228 @@
+#include "classdetailwindow.h"
+
+#include "accessibility.h"
+#include "accountbreakdownmodel.h"
+#include "businessskinform.h"
+#include "chartactions.h"
+#include "chartpoints.h"
+#include "chartpointsmodel.h"
+#include "charttooltips.h"
+#include "compressedstoredskin.h"
+#include "gridclipboard.h"
+#include "reportprinter.h"
+#include "skindata.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QFrame>
+#include <QGraphicsLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QTableView>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QValueAxis>
+
+namespace {
+
+QFrame *raisedPanel(const QString &name, QWidget *parent)
+{
+    auto panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    return panel;
+}
+
+} // namespace
+
+ClassDetailWindow::ClassDetailWindow(const QString &code, const QString &name, const QString &period,
+                                     const AccountBreakdown::Result &accounts,
+                                     const QVector<TwelveMonths::Month> &months, QWidget *parent)
+    : QDialog(parent)
+    , m_period(period)
+{
+    setObjectName(QStringLiteral("ClassDetailWindow"));
+    setWindowTitle(QStringLiteral("%1%2 明細").arg(code, name));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+
+    // The main window's skin, frame and panels.
+    m_storedSkin = new CompressedStoredSkin(this);
+    m_skinData = new SkinData(this);
+    m_skinData->setCompressedStoredSkin(m_storedSkin);
+    m_skinForm = new BusinessSkinForm(this, m_skinData);
+    auto layout = new QVBoxLayout(m_skinForm->clientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto top = raisedPanel(QStringLiteral("headingPanel"), this);
+    auto topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(24, 8, 24, 8);
+    m_periodLabel = new QLabel(QStringLiteral("類別 %1%2　查詢期間 %3").arg(code, name, period), top);
+    m_periodLabel->setObjectName(QStringLiteral("periodLabel"));
+    topLayout->addWidget(m_periodLabel);
+    topLayout->addStretch(1);
+    layout->addWidget(top);
+
+    auto middle = raisedPanel(QStringLiteral("bodyPanel"), this);
+    auto middleLayout = new QHBoxLayout(middle);
+    middleLayout->setContentsMargins(1, 1, 1, 1);
+    middleLayout->setSpacing(0);
+    layout->addWidget(middle, 1);
+
+    // The accounts, striped like the main grid; read only.
+    m_model = new AccountBreakdownModel(accounts, this);
+    m_table = new QTableView(middle);
+    m_table->setObjectName(QStringLiteral("accountTable"));
+    m_table->setModel(m_model);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setAlternatingRowColors(true);
+    QPalette stripes = m_table->palette();
+    stripes.setColor(QPalette::AlternateBase, QColor(206, 249, 208));
+    m_table->setPalette(stripes);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->resizeColumnsToContents();
+    m_table->setAccessibleName(QStringLiteral("各科目金額"));
+    // One arg() call, so that a "%" typed into a name stays as it is.
+    m_table->setAccessibleDescription(
+        QStringLiteral("%1%2 %3：%4 個科目，合計 %5")
+            .arg(code, name, period, QString::number(accounts.accounts.size()),
+                 m_model->index(m_model->rowCount() - 1, AccountBreakdownModel::AmountColumn).data().toString()));
+    m_table->setCurrentIndex(m_model->index(0, 0));
+    middleLayout->addWidget(m_table, 2);
+
+    m_chart = new QChartView(middle);
+    m_chart->setObjectName(QStringLiteral("monthsChart"));
+    m_chart->setFocusPolicy(Qt::StrongFocus);
+    middleLayout->addWidget(m_chart, 3);
+    setupChart(months);
+
+    for (QFrame *panel : {top, middle})
+        m_skinData->attach(panel, SkinData::Part::Panel);
+    m_skinData->attach(m_periodLabel, SkinData::Part::Label);
+    m_skinForm->resizeClient(QSize(720, 400));
+
+    setupActions();
+    m_table->setFocus();
+}
+
+void ClassDetailWindow::setupChart(const QVector<TwelveMonths::Month> &months)
+{
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(1, QColor(0xd6, 0xdb, 0xe3));
+
+    auto chart = new QChart;
+    chart->setTitle(QStringLiteral("近十二個月"));
+    chart->legend()->hide();
+    chart->setBackgroundRoundness(0);
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundBrush(gradient);
+    chart->setPlotAreaBackgroundBrush(Qt::white);
+    chart->setPlotAreaBackgroundVisible(true);
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(QLocale(QLocale::Chinese, QLocale::Taiwan));
+    auto bars = new QBarSeries;
+    auto set = new QBarSet(windowTitle());
+    set->setColor(Qt::red);
+    bars->append(set);
+    chart->addSeries(bars);
+    auto periods = new QBarCategoryAxis;
+    QFont axisFont = periods->labelsFont();
+    axisFont.setPointSize(8);
+    periods->setLabelsFont(axisFont);
+    // Twelve periods do not fit side by side in a small window; upright,
+    // the first and the last are not dropped at the chart's edges.
+    periods->setLabelsAngle(-90);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 2, 0)
+    periods->setTruncateLabels(false);
+#endif
+    chart->addAxis(periods, Qt::AlignBottom);
+    bars->attachAxis(periods);
+    auto values = new QValueAxis;
+    values->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(values, Qt::AlignLeft);
+    bars->attachAxis(values);
+
+    // The view owned a chart of its own, which setChart() would not free.
+    QChart *previous = m_chart->chart();
+    m_chart->setChart(chart);
+    delete previous;
+    m_chart->setRenderHint(QPainter::Antialiasing);
+
+    auto points = new ChartPointsModel(this);
+    ChartPoints::attach(points, chart, nullptr);
+    for (const TwelveMonths::Month &month : months)
+        points->append({month.period, month.amount});
+
+    connect(bars, &QBarSeries::hovered, m_chart, [points](bool over, int index, QBarSet *) {
+        if (over)
+            QToolTip::showText(QCursor::pos(), QStringLiteral("<qt>") + ChartToolTips::barText(points, index).toHtmlEscaped()
+                                                   + QStringLiteral("</qt>"));
+        else
+            QToolTip::hideText();
+    });
+    m_chart->setAccessibleName(chart->title());
+    m_chart->setAccessibleDescription(Accessibility::chartDescription(points));
+}
+
+void ClassDetailWindow::setupActions()
+{
+    m_copyTable = newAction(QStringLiteral("複製"), QKeySequence::Copy, Qt::WidgetShortcut, m_table);
+    connect(m_copyTable, &QAction::triggered, this, [this] { GridClipboard::copy(m_table); });
+    m_copyChart = newAction(QStringLiteral("複製圖表為圖片"), QKeySequence::Copy, Qt::WidgetShortcut, m_chart);
+    connect(m_copyChart, &QAction::triggered, this, [this] { ChartActions::copyImage(m_chart); });
+    m_print = newAction(QStringLiteral("列印..."), QKeySequence::Print, Qt::WindowShortcut, this);
+    connect(m_print, &QAction::triggered, this, &ClassDetailWindow::print);
+
+    for (QAbstractScrollArea *area : {static_cast<QAbstractScrollArea *>(m_table),
+                                      static_cast<QAbstractScrollArea *>(m_chart)}) {
+        QAction *copy = area == m_table ? m_copyTable : m_copyChart;
+        area->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(area, &QWidget::customContextMenuRequested, this,
+                [this, area, copy](const QPoint &pos) { showMenu(area, pos, copy); });
+    }
+}
+
+QAction *ClassDetailWindow::newAction(const QString &text, const QKeySequence &keys, Qt::ShortcutContext context,
+                                      QWidget *owner)
+{
+    auto action = new QAction(text, owner);
+    action->setShortcut(keys);
+    action->setShortcutContext(context);
+    action->setShortcutVisibleInContextMenu(true);
+    owner->addAction(action);
+    return action;
+}
+
+void ClassDetailWindow::showMenu(QWidget *widget, const QPoint &pos, QAction *copy)
+{
+    QMenu menu(widget);
+    menu.addAction(copy);
+    menu.addAction(m_print);
+    auto area = qobject_cast<QAbstractScrollArea *>(widget);
+    menu.exec((area ? area->viewport() : widget)->mapToGlobal(pos));
+}
+
+QString ClassDetailWindow::reportSubtitle() const
+{
+    return QStringLiteral("查詢期間 %1").arg(m_period);
+}
+
+void ClassDetailWindow::print()
+{
+    // The table on the left, the twelve months on the right.
+    ReportPrinter printer(m_table, m_chart, nullptr);
+    printer.setHeading(windowTitle(), reportSubtitle());
+    printer.preview(this);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class SqlDataSet;
+
+// One class's totals for the twelve periods that end with a queried one.
+namespace TwelveMonths {
+
+inline constexpr int Count = 12;
+
+// The periods, oldest first, written the way the queried period is: a
+// year of N digits keeps N digits ("0999" before "1000"), a two-digit
+// month keeps two ("2024/04" .. "2025/03"), a one-digit month is written
+// without a leading zero ("2024/4" .. "2024/10" .. "2025/3"), so that each
+// compares with ACC_DATE as the Query's own period would. A period that is
+// not a year of digits, "/" and a month 1 to 12 of one or two digits gives
+// itself alone: there are no months before "2025/ 3" or "abc/03" to count
+// back. Periods before year 0 are left out.
+QStringList periods(const QString &queried);
+
+// For each period in turn (P1 .. P12; NULL for none), the monthly sum of
+// MonthlySum::Sql: the same filter and comparisons, the conversion check
+// first for each period. One row per period given: its number and its
+// sum as exact text (NULL when nothing matches).
+inline const char Sql[] =
+    "EXECUTE BLOCK (P1 VARCHAR(64) CHARACTER SET UTF8 = ?, P2 VARCHAR(64) CHARACTER SET UTF8 = ?,"
+    " P3 VARCHAR(64) CHARACTER SET UTF8 = ?, P4 VARCHAR(64) CHARACTER SET UTF8 = ?,"
+    " P5 VARCHAR(64) CHARACTER SET UTF8 = ?, P6 VARCHAR(64) CHARACTER SET UTF8 = ?,"
+    " P7 VARCHAR(64) CHARACTER SET UTF8 = ?, P8 VARCHAR(64) CHARACTER SET UTF8 = ?,"
+    " P9 VARCHAR(64) CHARACTER SET UTF8 = ?, P10 VARCHAR(64) CHARACTER SET UTF8 = ?,"
+    " P11 VARCHAR(64) CHARACTER SET UTF8 = ?, P12 VARCHAR(64) CHARACTER SET UTF8 = ?,"
+    " CODE VARCHAR(64) CHARACTER SET UTF8 = ?)"
+    " RETURNS (N SMALLINT, AMOUNT VARCHAR(64)) AS"
+    " DECLARE PERIOD VARCHAR(64) CHARACTER SET UTF8;"
+    " DECLARE PREFIX VARCHAR(64) CHARACTER SET UTF8;"
+    " DECLARE MONTH_SUM CURSOR FOR (SELECT SUM(R_AMOUNT) AS TOTAL FROM ACC_MAST"
+    "  WHERE ACC_DATE STARTING WITH :PREFIX"
+    "  AND SUBSTRING(ACC_NO FROM 1 FOR 1) = :CODE"
+    "  AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = :PERIOD);"
+    " DECLARE DATE_VALUE TYPE OF COLUMN ACC_MAST.ACC_DATE;"
+    " DECLARE CODE_VALUE TYPE OF COLUMN ACC_MAST.ACC_NO;"
+    " DECLARE COMPARABLE SMALLINT;"
+    " BEGIN"
+    "  FOR SELECT N, PERIOD FROM ("
+    "    SELECT 1 AS N, :P1 AS PERIOD FROM RDB$DATABASE UNION ALL SELECT 2, :P2 FROM RDB$DATABASE"
+    "    UNION ALL SELECT 3, :P3 FROM RDB$DATABASE UNION ALL SELECT 4, :P4 FROM RDB$DATABASE"
+    "    UNION ALL SELECT 5, :P5 FROM RDB$DATABASE UNION ALL SELECT 6, :P6 FROM RDB$DATABASE"
+    "    UNION ALL SELECT 7, :P7 FROM RDB$DATABASE UNION ALL SELECT 8, :P8 FROM RDB$DATABASE"
+    "    UNION ALL SELECT 9, :P9 FROM RDB$DATABASE UNION ALL SELECT 10, :P10 FROM RDB$DATABASE"
+    "    UNION ALL SELECT 11, :P11 FROM RDB$DATABASE UNION ALL SELECT 12, :P12 FROM RDB$DATABASE)"
+    "   WHERE PERIOD IS NOT NULL ORDER BY N INTO :N, :PERIOD DO"
+    "  BEGIN"
+    "   PREFIX = TRIM(TRAILING FROM PERIOD);"
+    "   AMOUNT = NULL;"
+    "   COMPARABLE = 1;"
+    "   BEGIN"
+    "    DATE_VALUE = PERIOD;"
+    "    CODE_VALUE = CODE;"
+    "    WHEN GDSCODE arith_except, GDSCODE convert_error DO COMPARABLE = 0;"
+    "   END"
+    "   IF (COMPARABLE = 1) THEN"
+    "   BEGIN"
+    "    OPEN MONTH_SUM;"
+    "    FETCH MONTH_SUM INTO :AMOUNT;"
+    "    CLOSE MONTH_SUM;"
+    "   END"
+    "   SUSPEND;"
+    "  END"
+    " END";
+
+struct Month
+{
+    QString period;
+    // Exact text; empty when nothing matches.
+    QString amountText;
+    double amount = 0;
+};
+
+// The values bound to Sql: twelve periods (NULL past the last) and the code.
+QVector<QVariant> params(const QStringList &periods, const QString &code);
+
+// The class's totals for periods(queried), oldest first.
+bool fetch(SqlDataSet *dataSet, const QString &queried, const QString &code, QVector<Month> *months, QString *error);
+
+} // namespace TwelveMonths
