@@ -66,14 +66,12 @@ QLineEdit *editBox(const QString &name, int maxLength, const QRect &geometry, QW
     return edit;
 }
 
-// "MS Sans Serif" at 8 points, as the host's Windows draws it: 11 pixels
-// at 96 dots per inch. In pixels, so that the fixed layout holds whatever
-// resolution the system's font settings claim.
+// "MS Sans Serif" at 8 points, the window's font on Windows (11 pixels at
+// 96 dots per inch). Where the system substitutes a font with a taller
+// line, the grid's rows still fit (Tzebdbgrid::setRowsToFit).
 QFont msSansSerif8()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    return font;
+    return QFont(QStringLiteral("MS Sans Serif"), 8);
 }
 
 QLinearGradient chartGradient()

@@ -48,7 +48,10 @@ protected:
 
 void watchForUnexpectedMessageBoxes()
 {
-    qApp->installEventFilter(new UnexpectedMessageBoxes(qApp));
+    // Tests without widgets run a plain QCoreApplication: no boxes there.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (qobject_cast<QApplication *>(app))
+        app->installEventFilter(new UnexpectedMessageBoxes(app));
 }
 
 } // namespace
@@ -59,7 +62,7 @@ ModalCall whenModal(const char *className, std::function<void(QWidget *)> action
 {
     auto done = std::make_shared<bool>(false);
     const QByteArray wanted(className);
-    auto timer = new QTimer(qApp);
+    auto timer = new QTimer(QCoreApplication::instance());
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     QObject::connect(timer, &QTimer::timeout, timer, [=] {

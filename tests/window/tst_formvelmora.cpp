@@ -219,11 +219,11 @@ void TestFormVelmora::layout()
     QCOMPARE(f.bsSkinStdLabel2->text(), QStringLiteral("年"));
     QCOMPARE(f.bsSkinStdLabel3->text(), QStringLiteral("月"));
     QCOMPARE(f.bsSkinButton1->text(), QStringLiteral("查詢"));
-    // "MS Sans Serif" 8 points (11 pixels at 96 dpi) on the window, which
-    // the grid's cells take, and on the grid's titles.
+    // "MS Sans Serif" 8 points on the window, which the grid's cells
+    // take, and on the grid's titles.
     for (const QFont &font : {f.font(), f.zebdbgrid1->font(), f.zebdbgrid1->horizontalHeader()->font()}) {
         QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
-        QCOMPARE(font.pixelSize(), 11);
+        QCOMPARE(font.pointSize(), 8);
     }
 
     // The panes follow the window when it is resized.
