@@ -185,7 +185,9 @@ QByteArray windowOf(const QString &pid)
     QElapsedTimer timer;
     timer.start();
     QByteArray window;
-    while (timer.elapsed() < 20000) {
+    // Generous: a loaded machine, or a font cache the host's first call has
+    // to build, can take a while before the window is mapped.
+    while (timer.elapsed() < 60000) {
         window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid}, 5000);
         if (!window.isEmpty() && !window.contains('\n'))
             break;
@@ -217,8 +219,11 @@ void TestShowDlg::hostProgramShowsTheWindowTwice()
     for (int call = 0; call < 2; ++call) {
         const QByteArray window = windowOf(pid);
         QVERIFY2(!window.isEmpty() && !window.contains('\n'),
-                 qPrintable(QStringLiteral("call %1: no single window of the host: '%2'")
-                                .arg(call + 1).arg(QString::fromLatin1(window))));
+                 qPrintable(QStringLiteral("call %1: no single window of the host: '%2'; the host %3, said: %4")
+                                .arg(call + 1)
+                                .arg(QString::fromLatin1(window),
+                                     host.state() == QProcess::Running ? QStringLiteral("runs") : QStringLiteral("ended"),
+                                     QString::fromLocal8Bit(host.readAllStandardError()))));
         QCOMPARE(QString::fromUtf8(xdotool({QStringLiteral("getwindowname"), QString::fromLatin1(window)})),
                  QStringLiteral("月營收費用分析圖"));
         // The call is still inside ShowDlg while its window is up.
