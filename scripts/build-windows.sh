@@ -180,7 +180,7 @@ gcc_dir=$(dirname "$(i686-w64-mingw32-g++-posix -print-libgcc-file-name)")
 cp "$gcc_dir/libgcc_s_dw2-1.dll" "$gcc_dir/libstdc++-6.dll" /usr/i686-w64-mingw32/lib/libwinpthread-1.dll "$deploy/"
 
 # Every DLL the library and its plugins import must be in the folder or Windows'.
-system_dlls='kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|winspool\.drv|imm32|winmm|ws2_32|uxtheme|dwmapi|version|netapi32|userenv|mpr|msvcrt|shlwapi|uuid|wtsapi32|crypt32|iphlpapi|dnsapi|secur32|setupapi|rpcrt4|comctl32|usp10|opengl32'
+system_dlls='kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|winspool\.drv|imm32|winmm|ws2_32|uxtheme|dwmapi|version|netapi32|userenv|mpr|msvcrt|shlwapi|uuid|wtsapi32|crypt32|iphlpapi|dnsapi|secur32|setupapi|rpcrt4|comctl32|usp10|opengl32|d3d11|dxgi|d3d9|dwrite'
 while IFS= read -r f; do
   while IFS= read -r dll; do
     case ${dll,,} in fbclient.dll) continue ;; esac
