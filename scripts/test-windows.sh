@@ -55,30 +55,38 @@ prefixed=$SECONDS
 note "Wine prefix made in $((prefixed - built)) s"
 
 failures=()
-# run NAME SECONDS PROGRAM ARGS...: one Windows program, bounded
+# run NAME SECONDS FOLDER PROGRAM ARGS...: one Windows program, bounded
 run() {
-  local name=$1 limit=$2 rc=0
-  shift 2
-  (cd "$(dirname "$1")" && timeout "$limit" wine "$@" </dev/null >"$work/$name.log" 2>&1) || rc=$?
+  local name=$1 limit=$2 folder=$3 rc=0
+  shift 3
+  (cd "$folder" && timeout "$limit" wine "$@" </dev/null >"$work/$name.log" 2>&1) || rc=$?
   sed "s/^/  $name: /" "$work/$name.log" >&2
   if [ "$rc" -ne 0 ]; then failures+=("$name (exit $rc)"); fi
 }
 
 # --- b, c. the hosts, beside the DLL and its configuration files -------------------------
-cp "$build/bin/"{gui-host,pascal-host,reload-host}.exe "$deploy/"
+# In C:\Velmora, as on a Windows machine, with Wine's drive Z: (the whole
+# Linux file system, the Qt build among it) hidden meanwhile: what the
+# window needs must come from the deploy folder.
+app=$WINEPREFIX/drive_c/Velmora
+cp -r "$deploy" "$app"
+cp "$build/bin/"{gui-host,pascal-host,reload-host}.exe "$app/"
+timeout 30 wineserver -k || true
+mv "$WINEPREFIX/dosdevices/z:" "$work/z-drive"
 crlf() { sed 's/$/\r/'; }
 printf '%s\n' '[Quandor]' 'DriverName=Interbase' 'Database=dbserver/3050:C:\Data\ledger.fdb' 'User_Name=sysdba' \
-  'Password=secret' 'RoleName=RoleName' 'SQLDialect=3' | crlf >"$deploy/dbxconnections.ini"
+  'Password=secret' 'RoleName=RoleName' 'SQLDialect=3' | crlf >"$app/dbxconnections.ini"
 printf '%s\n' '[Interbase]' 'GetDriverFunc=getSQLDriverINTERBASE' 'LibraryName=dbexpint.dll' 'VendorLib=gds32.dll' |
-  crlf >"$deploy/dbxdrivers.ini"
-run gui-host 120 "$deploy/gui-host.exe" gds32.dll
-run pascal-host 120 "$deploy/pascal-host.exe"
-run reload-host 120 "$deploy/reload-host.exe"
+  crlf >"$app/dbxdrivers.ini"
+run gui-host 120 "$app" 'C:\Velmora\gui-host.exe' gds32.dll
+run pascal-host 120 "$app" 'C:\Velmora\pascal-host.exe'
+run reload-host 120 "$app" 'C:\Velmora\reload-host.exe'
 # As saved on a Windows machine in the Big5 code page.
 printf '%s\n' '; 驅動程式設定' '[Interbase]' 'GetDriverFunc=getSQLDriverINTERBASE' 'LibraryName=dbexpint.dll' \
-  'VendorLib=客戶端.dll' | crlf | iconv -f UTF-8 -t BIG5 >"$deploy/dbxdrivers.ini"
-run gui-host-big5 120 "$deploy/gui-host.exe" big5
-rm -f "$deploy/dbxconnections.ini" "$deploy/dbxdrivers.ini"
+  'VendorLib=客戶端.dll' | crlf | iconv -f UTF-8 -t BIG5 >"$app/dbxdrivers.ini"
+run gui-host-big5 120 "$app" 'C:\Velmora\gui-host.exe' big5
+timeout 30 wineserver -k || true
+mv "$work/z-drive" "$WINEPREFIX/dosdevices/z:"
 hosts_done=$SECONDS
 
 # --- d. the test programs -----------------------------------------------------------------
@@ -96,12 +104,12 @@ if ! (cd "$build" && ctest -j "${VELMORA_CTEST_JOBS:-$(nproc)}" -E "$not_yet" </
 fi
 # The grid's rows with the fonts Wine has, then with Windows' font names
 # mapped to the metrically compatible Liberation fonts, as on Windows.
-run grid-rows-wine-fonts 120 "$build/bin/tst_gridrows.exe"
+run grid-rows-wine-fonts 120 "$build/bin" tst_gridrows.exe
 for font in "Arial" "MS Sans Serif" "Microsoft Sans Serif" "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2"; do
   timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d "Liberation Sans" /f \
     </dev/null >/dev/null 2>&1
 done
-run grid-rows-mapped-fonts 120 "$build/bin/tst_gridrows.exe"
+run grid-rows-mapped-fonts 120 "$build/bin" tst_gridrows.exe
 
 note "timings: build $((built - start)) s, Wine prefix $((prefixed - built)) s, hosts $((hosts_done - prefixed)) s," \
   "tests $((SECONDS - hosts_done)) s, whole leg $((SECONDS - start)) s"
