@@ -104,12 +104,14 @@ if ! (cd "$build" && ctest -j "${VELMORA_CTEST_JOBS:-$(nproc)}" -E "$not_yet" </
 fi
 # The grid's rows with the fonts Wine has, then with Windows' font names
 # mapped to the metrically compatible Liberation fonts, as on Windows.
-run grid-rows-wine-fonts 120 "$build/bin" tst_gridrows.exe
+run grid-rows-wine-fonts 120 "$build/bin" tst_gridrows.exe -o grid-rows-wine-fonts.txt,txt
+sed "s/^/  grid-rows-wine-fonts: /" "$build/bin/grid-rows-wine-fonts.txt" >&2 || true
 for font in "Arial" "MS Sans Serif" "Microsoft Sans Serif" "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2"; do
   timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d "Liberation Sans" /f \
     </dev/null >/dev/null 2>&1
 done
-run grid-rows-mapped-fonts 120 "$build/bin" tst_gridrows.exe
+run grid-rows-mapped-fonts 120 "$build/bin" tst_gridrows.exe -o grid-rows-mapped-fonts.txt,txt
+sed "s/^/  grid-rows-mapped-fonts: /" "$build/bin/grid-rows-mapped-fonts.txt" >&2 || true
 
 note "timings: build $((built - start)) s, Wine prefix $((prefixed - built)) s, hosts $((hosts_done - prefixed)) s," \
   "tests $((SECONDS - hosts_done)) s, whole leg $((SECONDS - start)) s"

@@ -116,7 +116,7 @@ static void clipboardText(wchar_t *text, size_t size)
  * that does not come about within 20 s fails the host and closes the window. */
 enum StepKind {
     StepWaitForWindow, /* our window is shown (and active) */
-    StepPressKey,      /* a key in the active window: arg = virtual key */
+    StepPressKey,      /* a key (`key`, a virtual key) in the active window */
     StepCopyBoxText,   /* a message box of ours is shown: Ctrl+C in it, check the text holds `text` */
     StepPressKeyInBox, /* a key in the message box, then wait until it is gone */
     StepCloseWindow,   /* WM_CLOSE to our window */
