@@ -1,8 +1,10 @@
 #include "showdlg.h"
 
+#include "floatingpointguard.h"
 #include "frmvelmora.h"
 #include "frndatamod.h"
 #include "hostwindows.h"
+#include "mainthread.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -70,10 +72,13 @@ namespace Velmora {
 
 std::int32_t showDialog()
 {
+    FloatingPointGuard floatingPoint;
     // Checked first, so that a wrong call from another thread cannot
     // make a right one on the user-interface thread look like a second.
+    // Before there is an application object, the first call decides where
+    // Qt's windows live: it must come from the main thread too.
     const QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() != app->thread()) {
+    if (app ? QThread::currentThread() != app->thread() : !isProcessMainThread()) {
         std::fprintf(stderr, "Velmora: ShowDlg must be called on the thread that runs the user interface.\n");
         return 0;
     }

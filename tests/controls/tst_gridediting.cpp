@@ -284,6 +284,9 @@ void TestGridEditing::deleteEveryRow()
 
 void TestGridEditing::appendedRowTakesPartInQuery()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs Firebird, for which the Windows build has no client");
+#endif
     TestLedger ledger;
     QVERIFY2(ledger.create(), qPrintable(ledger.lastOutput()));
     QVERIFY2(ledger.run(QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/02', '4101', 100);"

@@ -27,6 +27,7 @@ private slots:
     void exportedFromTheLibrary();
     void hostProgram_data();
     void hostProgram();
+    void hostProgramShowsTheWindowTwice_data();
     void hostProgramShowsTheWindowTwice();
 };
 
@@ -198,8 +199,35 @@ QByteArray windowOf(const QString &pid)
 
 } // namespace
 
+void TestShowDlg::hostProgramShowsTheWindowTwice_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("windows");
+    QTest::addColumn<QByteArray>("beforeFirstWindow");
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("one load, two calls") << QStringList() << 2 << QByteArray()
+                                         << QByteArray("ShowDlg returned 0\nShowDlg returned 0\n");
+    // Qt cannot be started twice in one process: the library stays loaded
+    // after the first free, and the second load finds it as it was.
+    QTest::newRow("load, call and free, twice")
+        << QStringList{QStringLiteral("--reload")} << 2 << QByteArray()
+        << QByteArray("ShowDlg returned 0\nlibrary freed, still loaded: yes\n"
+                      "ShowDlg returned 0\nlibrary freed, still loaded: yes\n");
+    // The worker's call is refused before any window is made, and the
+    // window then belongs to the main thread's call.
+    QTest::newRow("first call from a worker thread")
+        << QStringList{QStringLiteral("--worker-first")} << 1
+        << QByteArray("ShowDlg from a worker thread returned 0\n")
+        << QByteArray("ShowDlg from a worker thread returned 0\nShowDlg returned 0\n");
+}
+
 void TestShowDlg::hostProgramShowsTheWindowTwice()
 {
+    QFETCH(QStringList, options);
+    QFETCH(int, windows);
+    QFETCH(QByteArray, beforeFirstWindow);
+    QFETCH(QByteArray, output);
+
     // A real X server, so that another process can find the window and
     // press Escape in it the way a user would.
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -211,12 +239,12 @@ void TestShowDlg::hostProgramShowsTheWindowTwice()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     host.setProcessEnvironment(env);
-    host.start(QStringLiteral(VELMORA_HOST), {QStringLiteral(VELMORA_LIBRARY), QStringLiteral("2")});
+    host.start(QStringLiteral(VELMORA_HOST), options + QStringList{QStringLiteral(VELMORA_LIBRARY), QString::number(windows)});
     QVERIFY(host.waitForStarted());
     const QString pid = QString::number(host.processId());
 
-    QByteArray output;
-    for (int call = 0; call < 2; ++call) {
+    QByteArray seen;
+    for (int call = 0; call < windows; ++call) {
         const QByteArray window = windowOf(pid);
         QVERIFY2(!window.isEmpty() && !window.contains('\n'),
                  qPrintable(QStringLiteral("call %1: no single window of the host: '%2'; the host %3, said: %4")
@@ -224,20 +252,22 @@ void TestShowDlg::hostProgramShowsTheWindowTwice()
                                 .arg(QString::fromLatin1(window),
                                      host.state() == QProcess::Running ? QStringLiteral("runs") : QStringLiteral("ended"),
                                      QString::fromLocal8Bit(host.readAllStandardError()))));
+        if (call == 0 && !beforeFirstWindow.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT((seen += host.readAllStandardOutput()).startsWith(beforeFirstWindow), 2000);
         QCOMPARE(QString::fromUtf8(xdotool({QStringLiteral("getwindowname"), QString::fromLatin1(window)})),
                  QStringLiteral("月營收費用分析圖"));
         // The call is still inside ShowDlg while its window is up.
-        output += host.readAllStandardOutput();
-        QCOMPARE(output.count("ShowDlg returned"), call);
+        seen += host.readAllStandardOutput();
+        QCOMPARE(seen.count("ShowDlg returned"), call);
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(window),
                  QStringLiteral("key"), QStringLiteral("Escape")});
-        QCOMPARE(waitForResults(host, &output, call + 1), call + 1);
+        QCOMPARE(waitForResults(host, &seen, call + 1), call + 1);
     }
     QVERIFY(host.waitForFinished(20000));
-    output += host.readAllStandardOutput();
+    seen += host.readAllStandardOutput();
     QCOMPARE(host.exitStatus(), QProcess::NormalExit);
     QCOMPARE(host.exitCode(), 0);
-    QCOMPARE(output, QByteArray("ShowDlg returned 0\nShowDlg returned 0\n"));
+    QCOMPARE(seen, output);
 }
 
 QTEST_MAIN(TestShowDlg)

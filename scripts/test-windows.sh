@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The Windows leg: builds Velmora.dll, its test hosts and the test programs
+# that need no database for 32-bit Windows (scripts/build-windows.sh, Qt from
+# its cache) and runs them under Wine on a private Xvfb display, in a fresh
+# 32-bit Wine prefix that is removed afterwards:
+#   a. the DLL exports exactly ShowDlg;
+#   b. C hosts built with MinGW: a host window with its message loop, a host
+#      in the Object Pascal floating-point state, a host that loads and frees
+#      the library per call (and whose first call from a worker is refused);
+#   c. the configuration files beside the host (UTF-8 and Big5), the Query
+#      without a client library, Escape, a second call (inside the hosts);
+#   d. the test programs through CTest, and the grid's rows with the fonts
+#      Wine has, without and with Windows' font names mapped.
+# Runs unattended (CI, root, no display, no stdin); every wait is bounded.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+start=$SECONDS
+
+die() { echo "test-windows: $*" >&2; exit 1; }
+note() { echo "test-windows: $*" >&2; }
+
+qt=$(VELMORA_WINDOWS_TESTS=ON bash "$here/scripts/build-windows.sh" </dev/null | tail -n1)
+[ -f "$qt/bin/Qt5Core.dll" ] || die "no Qt for Windows in '$qt'"
+build=${VELMORA_WINDOWS_BUILD:-$here/build-windows}
+deploy=$build/deploy
+built=$SECONDS
+
+# --- a. the export table ------------------------------------------------------------
+exports=$(i686-w64-mingw32-objdump -p "$deploy/Velmora.dll" |
+  sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p')
+[ "$exports" = ShowDlg ] || die "Velmora.dll exports '$exports', not exactly ShowDlg"
+note "a. Velmora.dll exports exactly ShowDlg"
+
+# --- a display and a Wine prefix of our own ---------------------------------------------
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-wine.XXXXXX")
+xvfb_pid=
+cleanup() {
+  if [ -d "$work/prefix" ]; then WINEPREFIX=$work/prefix timeout 30 wineserver -k 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || die "Xvfb did not start"
+export DISPLAY=:$(cat "$work/display")
+export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset QT_QPA_PLATFORM
+timeout 120 wineboot -i </dev/null >/dev/null 2>&1 || die "wineboot failed"
+# A crash ends the program instead of waiting in Wine's debugger.
+timeout 60 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d '' /f \
+  </dev/null >/dev/null 2>&1
+prefixed=$SECONDS
+note "Wine prefix made in $((prefixed - built)) s"
+
+failures=()
+# run NAME SECONDS FOLDER PROGRAM ARGS...: one Windows program, bounded
+run() {
+  local name=$1 limit=$2 folder=$3 rc=0
+  shift 3
+  (cd "$folder" && timeout "$limit" wine "$@" </dev/null >"$work/$name.log" 2>&1) || rc=$?
+  sed "s/^/  $name: /" "$work/$name.log" >&2
+  if [ "$rc" -ne 0 ]; then failures+=("$name (exit $rc)"); fi
+}
+
+# --- b, c. the hosts, beside the DLL and its configuration files -------------------------
+# In C:\Velmora, as on a Windows machine, with Wine's drive Z: (the whole
+# Linux file system, the Qt build among it) hidden meanwhile: what the
+# window needs must come from the deploy folder.
+app=$WINEPREFIX/drive_c/Velmora
+cp -r "$deploy" "$app"
+cp "$build/bin/"{gui-host,pascal-host,reload-host}.exe "$app/"
+timeout 30 wineserver -k || true
+mv "$WINEPREFIX/dosdevices/z:" "$work/z-drive"
+crlf() { sed 's/$/\r/'; }
+printf '%s\n' '[Quandor]' 'DriverName=Interbase' 'Database=dbserver/3050:C:\Data\ledger.fdb' 'User_Name=sysdba' \
+  'Password=secret' 'RoleName=RoleName' 'SQLDialect=3' | crlf >"$app/dbxconnections.ini"
+printf '%s\n' '[Interbase]' 'GetDriverFunc=getSQLDriverINTERBASE' 'LibraryName=dbexpint.dll' 'VendorLib=gds32.dll' |
+  crlf >"$app/dbxdrivers.ini"
+run gui-host 120 "$app" 'C:\Velmora\gui-host.exe' gds32.dll
+run pascal-host 120 "$app" 'C:\Velmora\pascal-host.exe'
+run reload-host 120 "$app" 'C:\Velmora\reload-host.exe'
+# As saved on a Windows machine in the Big5 code page.
+printf '%s\n' '; 驅動程式設定' '[Interbase]' 'GetDriverFunc=getSQLDriverINTERBASE' 'LibraryName=dbexpint.dll' \
+  'VendorLib=客戶端.dll' | crlf | iconv -f UTF-8 -t BIG5 >"$app/dbxdrivers.ini"
+run gui-host-big5 120 "$app" 'C:\Velmora\gui-host.exe' big5
+timeout 30 wineserver -k || true
+mv "$work/z-drive" "$WINEPREFIX/dosdevices/z:"
+hosts_done=$SECONDS
+
+# --- d. the test programs -----------------------------------------------------------------
+gcc_dir=$(dirname "$(i686-w64-mingw32-g++-posix -print-libgcc-file-name)")
+WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$gcc_dir");$(winepath -w /usr/i686-w64-mingw32/lib)"
+export WINEPATH
+# Built, but failing under Wine for reasons of their own that are not mended
+# yet (docs/windows.md): the skin's file lookup and the frame's geometry.
+not_yet='^(tst_skindata|tst_businessskinform)$'
+note "d. not run under Wine yet: tst_skindata, tst_businessskinform (see docs/windows.md)"
+rm -f "$build"/tests/tst_*.log
+if ! (cd "$build" && ctest -j "${VELMORA_CTEST_JOBS:-$(nproc)}" -E "$not_yet" </dev/null); then
+  failures+=("ctest")
+  grep -hE '^(FAIL!|   (Actual|Expected|Loc)|Totals)' "$build"/tests/tst_*.log >&2 || true
+fi
+# The grid's rows with the fonts Wine has, then with Windows' font names
+# mapped to the metrically compatible Liberation fonts, as on Windows.
+run grid-rows-wine-fonts 120 "$build/bin" tst_gridrows.exe -o grid-rows-wine-fonts.txt,txt
+sed "s/^/  grid-rows-wine-fonts: /" "$build/bin/grid-rows-wine-fonts.txt" >&2 || true
+for font in "Arial" "MS Sans Serif" "Microsoft Sans Serif" "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2"; do
+  timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d "Liberation Sans" /f \
+    </dev/null >/dev/null 2>&1
+done
+run grid-rows-mapped-fonts 120 "$build/bin" tst_gridrows.exe -o grid-rows-mapped-fonts.txt,txt
+sed "s/^/  grid-rows-mapped-fonts: /" "$build/bin/grid-rows-mapped-fonts.txt" >&2 || true
+
+note "timings: build $((built - start)) s, Wine prefix $((prefixed - built)) s, hosts $((hosts_done - prefixed)) s," \
+  "tests $((SECONDS - hosts_done)) s, whole leg $((SECONDS - start)) s"
+[ ${#failures[@]} -eq 0 ] || die "failed: ${failures[*]}"
+note "all passed"
