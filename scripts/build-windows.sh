@@ -163,7 +163,8 @@ fi
 start=$SECONDS
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-i686-w64-mingw32.cmake" \
-  -DVELMORA_WINDOWS_QT="$qt" -DVELMORA_QT_MAJOR=5 -DBUILD_TESTING="$tests" >/dev/null
+  -DVELMORA_WINDOWS_QT="$qt" -DVELMORA_QT_MAJOR=5 -DBUILD_TESTING="$tests" \
+  -DFIREBIRD_INCLUDE_DIR="$fb/include" >/dev/null
 cmake --build "$build" -j "$jobs"
 note "project built in $((SECONDS - start)) s"
 
