@@ -10,11 +10,17 @@
 #include <QPen>
 #include <QtMath>
 #include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 
 namespace {
 
 const qreal Gap = 4;
 const qreal EntrySpacing = 12;
+
+qreal swatchSize(const QSizeF &text)
+{
+    return qMin<qreal>(text.height() - 2, 10);
+}
 
 } // namespace
 
@@ -23,11 +29,13 @@ BarLegend::BarLegend(ChartPointsModel *model, QChart *chart, const QColor &swatc
     , m_model(model)
     , m_chart(chart)
     , m_swatch(swatch)
-    , m_plainMargins(chart->margins())
 {
-    chart->legend()->hide();
+    // Qt's legend keeps its place between the title and the plot, with its
+    // one marker (the series' name) hidden; the entries are drawn in it.
+    for (QLegendMarker *marker : chart->legend()->markers())
+        marker->setVisible(false);
     connect(model, &ChartPointsModel::pointsChanged, this, &BarLegend::rebuild);
-    connect(chart, &QGraphicsWidget::geometryChanged, this, &BarLegend::place);
+    connect(chart->legend(), &QGraphicsWidget::geometryChanged, this, &BarLegend::place);
     rebuild();
 }
 
@@ -43,7 +51,8 @@ QList<QRectF> BarLegend::entryRects() const
 {
     QList<QRectF> rects;
     for (const Entry &entry : m_entries)
-        rects << entry.swatch->rect().united(entry.text->mapRectToParent(entry.text->boundingRect()));
+        rects << m_chart->legend()->mapRectToParent(
+            entry.swatch->rect().united(entry.text->mapRectToParent(entry.text->boundingRect())));
     return rects;
 }
 
@@ -59,10 +68,10 @@ void BarLegend::rebuild()
     for (int i = 0; i < m_model->count(); ++i) {
         const ChartPoint point = m_model->at(i);
         Entry entry;
-        entry.swatch = new QGraphicsRectItem(m_chart);
+        entry.swatch = new QGraphicsRectItem(m_chart->legend());
         entry.swatch->setBrush(m_swatch);
         entry.swatch->setPen(QPen(m_swatch.darker()));
-        entry.text = new QGraphicsSimpleTextItem(m_chart);
+        entry.text = new QGraphicsSimpleTextItem(m_chart->legend());
         entry.text->setFont(font);
         entry.text->setText(point.label + QLatin1Char(' ')
                             + MemoryTable::displayText(MemoryTable::FieldType::Float, point.amount));
@@ -73,41 +82,35 @@ void BarLegend::rebuild()
 
 void BarLegend::place()
 {
-    // The entries flow in rows as wide as the chart; the chart's bottom
-    // margin grows by the rows' height, so the plot and its axis labels
-    // stay clear of them.
-    const qreal width = m_chart->size().width();
+    // The entries flow in rows as wide as the legend, which is made as
+    // high as the rows.
+    QLegend *legend = m_chart->legend();
+    const qreal width = legend->size().width();
     QList<QPointF> positions;
-    qreal x = Gap;
+    qreal x = 0;
     qreal y = 0;
     qreal lineHeight = 0;
     for (const Entry &entry : m_entries) {
         const QSizeF text = entry.text->boundingRect().size();
-        const qreal swatchSize = qMin<qreal>(text.height() - 2, 10);
-        const qreal entryWidth = swatchSize + Gap + text.width();
-        if (x > Gap && x + entryWidth > width - Gap) {
-            x = Gap;
+        const qreal entryWidth = swatchSize(text) + Gap + text.width();
+        if (x > 0 && x + entryWidth > width) {
+            x = 0;
             y += lineHeight;
         }
         lineHeight = qMax(lineHeight, text.height());
         positions << QPointF(x, y);
         x += entryWidth + EntrySpacing;
     }
-    const qreal height = m_entries.isEmpty() ? 0 : y + lineHeight + Gap;
-    QMargins margins = m_plainMargins;
-    margins.setBottom(m_plainMargins.bottom() + qCeil(height));
-    if (m_chart->margins() != margins)
-        m_chart->setMargins(margins);
+    const qreal height = m_entries.isEmpty() ? 0 : y + lineHeight;
+    if (legend->minimumHeight() != height)
+        legend->setMinimumHeight(height);
 
-    // Centred rows would move as amounts change length; left-aligned ones
-    // keep the first entry's place.
-    const qreal top = m_chart->size().height() - height;
     for (int i = 0; i < m_entries.size(); ++i) {
         const Entry &entry = m_entries.at(i);
         const QSizeF text = entry.text->boundingRect().size();
-        const qreal swatchSize = qMin<qreal>(text.height() - 2, 10);
-        const QPointF at = positions.at(i) + QPointF(0, top);
-        entry.swatch->setRect(QRectF(at + QPointF(0, (text.height() - swatchSize) / 2), QSizeF(swatchSize, swatchSize)));
-        entry.text->setPos(at + QPointF(swatchSize + Gap, 0));
+        const qreal swatch = swatchSize(text);
+        const QPointF at = positions.at(i);
+        entry.swatch->setRect(QRectF(at + QPointF(0, (text.height() - swatch) / 2), QSizeF(swatch, swatch)));
+        entry.text->setPos(at + QPointF(swatch + Gap, 0));
     }
 }

@@ -13,8 +13,8 @@ class QGraphicsRectItem;
 class QGraphicsSimpleTextItem;
 
 // The legend of a chart with one bar series: an entry per bar, its label
-// and its amount, in rows under the plot. Qt's own legend lists bar sets,
-// which here would be the one series' name; it is hidden in favour of this.
+// and its amount, in rows over the plot. Qt's own legend lists bar sets,
+// which here would be the one series' name; the entries take its place.
 class BarLegend : public QObject
 {
     Q_OBJECT
@@ -39,6 +39,5 @@ private:
     ChartPointsModel *m_model;
     QChart *m_chart;
     QColor m_swatch;
-    QMargins m_plainMargins;
     QList<Entry> m_entries;
 };

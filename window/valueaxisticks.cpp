@@ -63,10 +63,8 @@ void apply(QValueAxis *axis, const QVector<double> &amounts)
         high = std::fmax(high, amount);
     }
     const Ticks ticks = fit(low, high);
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(0);
-    axis->setTickInterval(ticks.step);
     axis->setRange(ticks.low, ticks.high);
+    axis->setTickCount(qRound((ticks.high - ticks.low) / ticks.step) + 1);
 }
 
 } // namespace ValueAxisTicks
