@@ -122,7 +122,8 @@ void BarMarks::place()
         qreal boxEdge = up ? tip - ArrowLength : tip + ArrowLength;
         qreal top = up ? boxEdge - size.height() : boxEdge;
         top = qBound(plot.top(), top, plot.bottom() - size.height());
-        const QRectF box(QPointF(end.x() - size.width() / 2, top), size);
+        const qreal left = qBound(plot.left(), end.x() - size.width() / 2, plot.right() - size.width());
+        const QRectF box(QPointF(left, top), size);
         mark.box->setRect(box);
         mark.text->setPos(box.topLeft() + QPointF(Padding, Padding));
         boxEdge = up ? box.bottom() : box.top();

@@ -4,9 +4,9 @@
 
 namespace {
 
-// Room beyond the longest bar, in parts of the span: enough for a mark and
-// its arrow on a chart a few hundred pixels high.
-const double MarkRoom = 0.15;
+// Room beyond the longest bar, in parts of the range: enough for a mark and
+// its arrow on a plot a few hundred pixels high.
+const double MarkRoom = 0.14;
 const int MostIntervals = 5;
 
 double niceStep(double span)
@@ -34,22 +34,18 @@ Ticks fit(double low, double high)
     high = std::fmax(high, 0.0);
     if (!std::isfinite(low) || !std::isfinite(high) || (low == 0 && high == 0))
         return {};
-    const double span = high - low;
-    if (high > 0)
-        high += span * MarkRoom;
-    if (low < 0)
-        low -= span * MarkRoom;
     Ticks ticks;
     ticks.step = niceStep(high - low);
     ticks.low = std::floor(low / ticks.step) * ticks.step;
     ticks.high = std::ceil(high / ticks.step) * ticks.step;
-    // Rounding out may add an interval each side; the step is rechosen
-    // once for the rounded range so there are never too many labels.
-    const double rounded = niceStep(ticks.high - ticks.low);
-    if (rounded != ticks.step) {
-        ticks.step = rounded;
-        ticks.low = std::floor(low / ticks.step) * ticks.step;
-        ticks.high = std::ceil(high / ticks.step) * ticks.step;
+    // Room for the marks beyond the longest bars, as a part of the whole
+    // range: a step more where rounding out left too little.
+    const auto tooTight = [&](double room) { return room < MarkRoom * (ticks.high - ticks.low); };
+    for (int widened = 0; widened < 2; ++widened) {
+        if (high > 0 && tooTight(ticks.high - high))
+            ticks.high += ticks.step;
+        else if (low < 0 && tooTight(low - ticks.low))
+            ticks.low -= ticks.step;
     }
     return ticks;
 }
