@@ -55,6 +55,11 @@ PieLabels::PieLabels(ChartPointsModel *model, QChart *chart)
 {
     auto pie = qobject_cast<QPieSeries *>(chart->series().value(0));
     m_largestPieSize = pie ? pie->pieSize() : 0.7;
+    m_emptyCircle = new QGraphicsEllipseItem(chart);
+    m_emptyCircle->setPen(QPen(QColor(0x80, 0x80, 0x80), 1, Qt::DashLine));
+    m_emptyCircle->setBrush(QColor(0xf0, 0xf0, 0xf0));
+    m_emptyCircle->setZValue(18);
+    m_emptyCircle->setVisible(false);
     connect(model, &ChartPointsModel::pointsChanged, this, &PieLabels::rebuild);
     connect(chart, &QChart::plotAreaChanged, this, &PieLabels::place);
     connect(chart, &QGraphicsWidget::geometryChanged, this, &PieLabels::place);
@@ -81,6 +86,11 @@ void PieLabels::rebuild()
 {
     qDeleteAll(m_labels);
     m_labels.clear();
+    qDeleteAll(m_arms);
+    m_arms.clear();
+    qDeleteAll(m_heads);
+    m_heads.clear();
+    const QColor ink(0x40, 0x40, 0x40);
     QFont font = m_chart->font();
     font.setPointSize(7);
     // Without any amount there are no slices to point at: each label says
@@ -94,16 +104,27 @@ void PieLabels::rebuild()
                              : point.label);
         label->setZValue(20);
         m_labels << label;
+        auto arm = new QGraphicsPathItem(m_chart);
+        arm->setPen(QPen(ink));
+        arm->setZValue(19);
+        m_arms << arm;
+        auto head = new QGraphicsPolygonItem(m_chart);
+        head->setPen(Qt::NoPen);
+        head->setBrush(ink);
+        head->setZValue(19);
+        m_heads << head;
     }
     place();
 }
 
 void PieLabels::place()
 {
-    qDeleteAll(m_lines);
-    m_lines.clear();
-    delete m_emptyCircle;
-    m_emptyCircle = nullptr;
+    // Only moves the items: this runs on every layout of the chart.
+    m_emptyCircle->setVisible(false);
+    for (QGraphicsItem *item : m_arms)
+        item->setVisible(false);
+    for (QGraphicsItem *item : m_heads)
+        item->setVisible(false);
     auto pie = qobject_cast<QPieSeries *>(m_chart->series().value(0));
     if (!pie || m_labels.isEmpty())
         return;
@@ -153,7 +174,6 @@ void PieLabels::place()
         const Wish wish{i, centre + toward * radius, centre + toward * (radius + ArrowLength)};
         (angle < 180 ? right : left).append(wish);
     }
-    const QPen pen(QColor(0x40, 0x40, 0x40));
     for (QVector<Wish> *side : {&right, &left}) {
         std::sort(side->begin(), side->end(), [](const Wish &a, const Wish &b) { return a.armEnd.y() < b.armEnd.y(); });
         QVector<qreal> wished;
@@ -174,31 +194,21 @@ void PieLabels::place()
             QPainterPath path(wish.rim);
             path.lineTo(wish.armEnd);
             path.lineTo(onRight ? x : x + text.width(), centres.at(k));
-            auto line = new QGraphicsPathItem(path, m_chart);
-            line->setPen(pen);
-            line->setZValue(19);
-            m_lines << line;
-            const QPointF toward = direction(pie->slices().at(wish.index)->startAngle()
-                                             + pie->slices().at(wish.index)->angleSpan() / 2);
+            m_arms.at(wish.index)->setPath(path);
+            m_arms.at(wish.index)->setVisible(true);
+            const QPointF toward = (wish.armEnd - wish.rim) / ArrowLength;
             const QPointF across(-toward.y(), toward.x());
-            auto head = new QGraphicsPolygonItem(QPolygonF({wish.rim, wish.rim + toward * 2 * HeadSize + across * HeadSize,
-                                                            wish.rim + toward * 2 * HeadSize - across * HeadSize}),
-                                                 m_chart);
-            head->setPen(Qt::NoPen);
-            head->setBrush(pen.color());
-            head->setZValue(19);
-            m_lines << head;
+            m_heads.at(wish.index)->setPolygon(QPolygonF({wish.rim, wish.rim + toward * 2 * HeadSize + across * HeadSize,
+                                                          wish.rim + toward * 2 * HeadSize - across * HeadSize}));
+            m_heads.at(wish.index)->setVisible(true);
         }
     }
 }
 
 void PieLabels::placeEmpty(const QPointF &centre, qreal radius)
 {
-    m_emptyCircle = new QGraphicsEllipseItem(QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)),
-                                             m_chart);
-    m_emptyCircle->setPen(QPen(QColor(0x80, 0x80, 0x80), 1, Qt::DashLine));
-    m_emptyCircle->setBrush(QColor(0xf0, 0xf0, 0xf0));
-    m_emptyCircle->setZValue(18);
+    m_emptyCircle->setRect(QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)));
+    m_emptyCircle->setVisible(true);
     qreal height = 0;
     for (const QGraphicsSimpleTextItem *label : m_labels)
         height += label->boundingRect().height();

@@ -10,7 +10,8 @@ QT_CHARTS_USE_NAMESPACE
 
 class ChartPointsModel;
 class QGraphicsEllipseItem;
-class QGraphicsItem;
+class QGraphicsPathItem;
+class QGraphicsPolygonItem;
 class QGraphicsSimpleTextItem;
 
 // The labels of the pie's slices, laid out so that they never meet: each
@@ -31,8 +32,8 @@ public:
     // The labels' texts and their places in chart coordinates.
     QStringList texts() const;
     QList<QRectF> labelRects() const;
-    // The circle drawn for a pie without any amount, or null.
-    QGraphicsEllipseItem *emptyCircle() const { return m_emptyCircle; }
+    // The circle drawn for a pie without any amount; hidden otherwise.
+    const QGraphicsEllipseItem *emptyCircle() const { return m_emptyCircle; }
 
 private:
     void rebuild();
@@ -43,6 +44,7 @@ private:
     QChart *m_chart;
     qreal m_largestPieSize;
     QList<QGraphicsSimpleTextItem *> m_labels;
-    QList<QGraphicsItem *> m_lines;
+    QList<QGraphicsPathItem *> m_arms;
+    QList<QGraphicsPolygonItem *> m_heads;
     QGraphicsEllipseItem *m_emptyCircle = nullptr;
 };

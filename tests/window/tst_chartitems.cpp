@@ -384,8 +384,8 @@ void TestChartItems::emptyMonthPie()
     query(QStringLiteral("13"));
     auto labels = pieChart()->findChild<PieLabels *>();
     QVERIFY(labels);
-    QGraphicsEllipseItem *circle = labels->emptyCircle();
-    QVERIFY(circle);
+    const QGraphicsEllipseItem *circle = labels->emptyCircle();
+    QVERIFY(circle->isVisible());
     for (const QString &text : labels->texts())
         QVERIFY2(text.endsWith(QStringLiteral(" 0.00")), qPrintable(text));
     // No slice border crosses the empty circle: no white pixel inside it.
@@ -403,7 +403,7 @@ void TestChartItems::emptyMonthPie()
 
     // A month with amounts again: slices, and no circle.
     query(QStringLiteral("03"));
-    QVERIFY(!labels->emptyCircle());
+    QVERIFY(!circle->isVisible());
     for (const QString &text : labels->texts())
         QVERIFY2(!text.endsWith(QStringLiteral(" 0.00")), qPrintable(text));
 }
