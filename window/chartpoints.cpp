@@ -1,6 +1,7 @@
 #include "chartpoints.h"
 
 #include "chartpointsmodel.h"
+#include "valueaxisticks.h"
 
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
@@ -23,29 +24,10 @@ void fitValueAxis(QChart *chart, const QVector<ChartPoint> &points)
     auto *axis = axes.isEmpty() ? nullptr : qobject_cast<QValueAxis *>(axes.first());
     if (!axis)
         return;
-    double low = 0;
-    double high = 0;
-    for (const ChartPoint &point : points) {
-        low = qMin(low, point.amount);
-        high = qMax(high, point.amount);
-    }
-    if (low == high)
-        high = low + 1;
-    axis->setRange(low, high);
-    axis->applyNiceNumbers();
-}
-
-// Thin neighbouring slices would put their labels on one spot: each one
-// after a thin slice gets a longer arm, so the labels stack outwards.
-void spreadLabels(QPieSeries *pie)
-{
-    const double armLength = 0.08;
-    const double thin = 0.04;
-    int run = 0;
-    for (QPieSlice *slice : pie->slices()) {
-        run = slice->percentage() < thin ? run + 1 : 0;
-        slice->setLabelArmLengthFactor(armLength + 0.2 * qMax(0, run - 1));
-    }
+    QVector<double> amounts;
+    for (const ChartPoint &point : points)
+        amounts << point.amount;
+    ValueAxisTicks::apply(axis, amounts);
 }
 
 void showBars(QChart *chart, const QVector<ChartPoint> &points)
@@ -82,10 +64,10 @@ void showSlices(QChart *chart, const QVector<ChartPoint> &points)
     for (const ChartPoint &point : points) {
         auto *slice = new QPieSlice(point.label.toHtmlEscaped(), qAbs(point.amount));
         pie->append(slice);
-        slice->setLabelVisible(true);
-        QFont font = slice->labelFont();
-        font.setPointSize(7);
-        slice->setLabelFont(font);
+        // A slice of 0 has no area; its border would be a stray white
+        // line from the centre.
+        if (point.amount == 0)
+            slice->setPen(Qt::NoPen);
         // A pie has no negative slices: a negative total keeps its size but
         // is hatched, so that it does not read as a positive share.
         if (point.amount < 0) {
@@ -94,7 +76,6 @@ void showSlices(QChart *chart, const QVector<ChartPoint> &points)
             slice->setBrush(brush);
         }
     }
-    spreadLabels(pie);
 }
 
 } // namespace

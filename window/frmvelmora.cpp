@@ -1,6 +1,8 @@
 #include "frmvelmora.h"
 
 #include "accessibility.h"
+#include "barlegend.h"
+#include "barmarks.h"
 #include "businessskinform.h"
 #include "chartpanner.h"
 #include "chartpoints.h"
@@ -12,6 +14,7 @@
 #include "datasetprovider.h"
 #include "memorytable.h"
 #include "monthlyquery.h"
+#include "pielabels.h"
 #include "skindata.h"
 #include "sqldataset.h"
 #include "textfit.h"
@@ -234,7 +237,8 @@ void TFormVelmora::setupUi()
 
 void TFormVelmora::setupCharts()
 {
-    // Bar chart: title, legend and axes shown; zoom by dragging.
+    // Bar chart: title, legend and axes shown; zoom by dragging. The
+    // legend is one of our own, an entry per bar.
     auto barChart = new QChart;
     barChart->setTitle(QStringLiteral("TChart"));
     barChart->setBackgroundRoundness(0);
@@ -284,6 +288,10 @@ void TFormVelmora::setupCharts()
     Chart2->setFrameShadow(QFrame::Sunken);
 
     ChartPoints::attach(m_chartPoints, barChart, pieChart);
+    // Marks, legend and pie labels draw what the charts above show.
+    new BarMarks(m_chartPoints, barChart);
+    new BarLegend(m_chartPoints, barChart, set->color());
+    new PieLabels(m_chartPoints, pieChart);
     ChartToolTips::attach(m_chartPoints, Chart1, Chart2);
 }
 
@@ -330,7 +338,6 @@ void TFormVelmora::FormCreate()
         }
         CDS_TMP->post();
     }
-    CDS_TMP->first();
 
     zebdbgrid1->setColumnTitle(0, QStringLiteral("類號"));
     zebdbgrid1->setColumnTitle(1, QStringLiteral("類別"));

@@ -115,6 +115,13 @@ void attach(TFormVelmora *form)
             QObject::connect(chart, &QChart::plotAreaChanged, categories, fit);
         }
     }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 2, 0)
+    // The amounts' column is sized a few pixels short for some label sets
+    // and would lose the last digits of "1,500,000,000"; whole, the labels
+    // reach into the chart's left margin, which has room for them.
+    for (QAbstractAxis *axis : chart->axes(Qt::Vertical))
+        axis->setTruncateLabels(false);
+#endif
 }
 
 } // namespace TextFit

@@ -1,4 +1,5 @@
 #include "ledgerwindow.h"
+#include "pielabels.h"
 #include "memorytable.h"
 #include "zebdbgrid.h"
 
@@ -8,11 +9,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QClipboard>
-#include <QTextDocumentFragment>
 #include <QtCharts/QChartView>
-#include <QtCharts/QPieSeries>
-#include <QtCharts/QPieSlice>
-#include <QtMath>
 #include <QtTest>
 
 #include <cmath>
@@ -102,35 +99,6 @@ QVector<Fit> textFits(TFormVelmora *form)
         }
     }
     return fits;
-}
-
-// Where Qt Charts draws the label of a pie slice outside the pie: an arm
-// from the middle of the slice's edge, radially out by the slice's arm
-// length, then the label standing on a line to the right (on the left half,
-// to the left) of the arm's end. The rectangle is the text's ink, which is
-// what must not run into another label's.
-QRectF pieLabelInk(QChart *chart, QPieSeries *pie, QPieSlice *slice)
-{
-    const QRectF plot = chart->plotArea();
-    const QPointF centre(plot.left() + plot.width() * pie->horizontalPosition(),
-                         plot.top() + plot.height() * pie->verticalPosition());
-    const qreal radius = qMin(plot.width(), plot.height()) / 2 * pie->pieSize();
-    qreal angle = slice->startAngle() + slice->angleSpan() / 2;
-    const auto offset = [](qreal degrees, qreal length) {
-        const qreal radians = qDegreesToRadians(degrees);
-        return QPointF(qSin(radians) * length, -qCos(radians) * length);
-    };
-    const QPointF armStart = centre + offset(angle, radius);
-    // Qt keeps arms from pointing straight down.
-    if (angle < 180 && angle > 170)
-        angle = 170;
-    if (angle > 180 && angle < 190)
-        angle = 190;
-    const QPointF armEnd = armStart + offset(angle, radius * slice->labelArmLengthFactor());
-    const QFontMetricsF metrics(slice->labelFont());
-    const QString text = QTextDocumentFragment::fromHtml(slice->label()).toPlainText();
-    const qreal left = angle < 180 ? armEnd.x() : armEnd.x() - metrics.horizontalAdvance(text);
-    return metrics.tightBoundingRect(text).translated(left, armEnd.y() - metrics.descent());
 }
 
 // What of the grid's title row and rows is not wholly in view.
@@ -239,22 +207,23 @@ void TestHighDpi::pieLabelsApart()
     // 7 holds nearly all of the month: 4, 5 and 6 are thin neighbours, and
     // so is 8 on the other side of the top.
     QChart *chart = m_window->form->Chart2->chart();
-    auto pie = qobject_cast<QPieSeries *>(chart->series().value(0));
-    QVERIFY(pie);
-    QCOMPARE(pie->count(), 5);
-    QStringList overlapping;
-    for (int i = 0; i < pie->count(); ++i) {
-        QPieSlice *one = pie->slices().at(i);
-        QVERIFY(one->isLabelVisible());
-        for (int j = i + 1; j < pie->count(); ++j) {
-            QPieSlice *other = pie->slices().at(j);
-            // Labels either side of the top may touch where their arms meet.
-            const QRectF common = pieLabelInk(chart, pie, one).intersected(pieLabelInk(chart, pie, other));
-            if (common.width() > 1 && common.height() > 1)
-                overlapping << QStringLiteral("%1 and %2").arg(one->label(), other->label());
+    auto labels = chart->findChild<PieLabels *>();
+    QVERIFY(labels);
+    const QStringList texts = labels->texts();
+    const QList<QRectF> rects = labels->labelRects();
+    QCOMPARE(rects.size(), 5);
+    const QRectF view(QPointF(0, 0), chart->size());
+    QStringList wrong;
+    for (int i = 0; i < rects.size(); ++i) {
+        if (!view.contains(rects.at(i)))
+            wrong << texts.at(i) + QStringLiteral(" out of view");
+        for (int j = i + 1; j < rects.size(); ++j) {
+            const QRectF common = rects.at(i).intersected(rects.at(j));
+            if (common.width() > 0.5 && common.height() > 0.5)
+                wrong << QStringLiteral("%1 and %2").arg(texts.at(i), texts.at(j));
         }
     }
-    QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join(QStringLiteral("; "))));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
 }
 
 void TestHighDpi::gridShowsEveryRow()

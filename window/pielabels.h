@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QtCharts/QChart>
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+QT_CHARTS_USE_NAMESPACE
+#endif
+
+class ChartPointsModel;
+class QGraphicsEllipseItem;
+class QGraphicsPathItem;
+class QGraphicsPolygonItem;
+class QGraphicsSimpleTextItem;
+
+// The labels of the pie's slices, laid out so that they never meet: each
+// joined to its slice by an 8-pixel arrow, then a line to a column beside
+// the pie (right of it for the right half, left for the left half), where
+// labels of thin neighbours are pushed apart. The pie shrinks when the
+// widest label would not fit beside it. A pie without any amount is drawn
+// as an empty circle with every label and its 0 inside it, as no slice
+// has a size to point at.
+class PieLabels : public QObject
+{
+    Q_OBJECT
+public:
+    PieLabels(ChartPointsModel *model, QChart *chart);
+
+    static constexpr int ArrowLength = 8;
+
+    // The labels' texts and their places in chart coordinates.
+    QStringList texts() const;
+    QList<QRectF> labelRects() const;
+    // The circle drawn for a pie without any amount; hidden otherwise.
+    const QGraphicsEllipseItem *emptyCircle() const { return m_emptyCircle; }
+
+private:
+    void rebuild();
+    void place();
+    void placeEmpty(const QPointF &centre, qreal radius);
+
+    ChartPointsModel *m_model;
+    QChart *m_chart;
+    qreal m_largestPieSize;
+    QList<QGraphicsSimpleTextItem *> m_labels;
+    QList<QGraphicsPathItem *> m_arms;
+    QList<QGraphicsPolygonItem *> m_heads;
+    QGraphicsEllipseItem *m_emptyCircle = nullptr;
+};
