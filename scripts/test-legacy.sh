@@ -44,7 +44,7 @@ check_32bit() {
     [ "$out" = "ELF32 Intel 80386" ] || die "i386: $f is not 32-bit x86: ${out:-not ELF}"
   done
   echo "test-legacy: ${#outputs[@]} outputs of the i386 build are ELF32 Intel 80386"
-  out=$(cd "$build" && FIREBIRD_LOCK="$build/test-firebird-lock" QT_QPA_PLATFORM=offscreen \
+  out=$(cd "$build" && FIREBIRD_LOCK="$build/test-firebird-lock" VELMORA_TOOLS_FIREBIRD_LOCK="$build/test-firebird-lock-tools" QT_QPA_PLATFORM=offscreen \
     LD_DEBUG=files ./tests/tst_sqlconnection 2>&1 >/dev/null | grep -o '/[^ ]*/libEngine12\.so' | sort -u)
   [ "$out" = /usr/lib/i386-linux-gnu/firebird/3.0/plugins/libEngine12.so ] ||
     die "i386: the tests did not load the i386 embedded engine (loaded: ${out:-none})"

@@ -37,9 +37,9 @@ bool PrivateServer::start()
             return false;
         m_port = probe.serverPort();
     }
-    // The server shares the lock folder of the test run.
+    // The server shares the lock folder of the test run's Firebird programs.
     m_running = script({QStringLiteral("start"), m_dir.path(), QString::number(m_port), m_password,
-                        QString::fromLocal8Bit(qgetenv("FIREBIRD_LOCK"))});
+                        firebirdToolsLockFolder()});
     return m_running;
 }
 

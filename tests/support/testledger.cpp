@@ -54,6 +54,9 @@ bool TestLedger::run(const QString &sql, const QString &database, const QString 
         args << (database.isEmpty() ? databasePath() : database);
     }
     QProcess isql;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), firebirdToolsLockFolder());
+    isql.setProcessEnvironment(environment);
     isql.setProcessChannelMode(QProcess::MergedChannels);
     isql.setStandardInputFile(QProcess::nullDevice());
     isql.start(QStringLiteral("isql-fb"), args);
@@ -143,4 +146,10 @@ bool TestLedger::exec(const QStringList &statements, QVariant *result)
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+QString firebirdToolsLockFolder()
+{
+    const QString tools = qEnvironmentVariable("VELMORA_TOOLS_FIREBIRD_LOCK");
+    return tools.isEmpty() ? qEnvironmentVariable("FIREBIRD_LOCK") : tools;
 }

@@ -58,3 +58,11 @@ private:
 
 // The source folder, for scripts the tests use.
 QString sourceFolder();
+
+// The lock folder for Firebird's own programs that the tests start (isql,
+// the private server). They are x86-64 programs; in a 32-bit test run the
+// 32-bit engine in the test process must not share its lock files with
+// them, whose shared-memory layout differs (VELMORA_TOOLS_FIREBIRD_LOCK
+// names another folder then). The database files themselves stay guarded:
+// each engine locks the files it has open.
+QString firebirdToolsLockFolder();
