@@ -13,7 +13,7 @@
 // round trips to a server. fetchAll() takes every row of one that has
 // several: the client library sends the execution with the first fetch,
 // so that is three as well, and one more for each further batch of rows
-// it asks for (as many rows as fit in two of its network buffers).
+// it asks for (it decides how many rows a batch holds).
 // Parameters are text; results are text or whole numbers, given as text;
 // a null QString is NULL.
 class FirebirdStatement

@@ -366,7 +366,8 @@ void TestClassDetailQueries::lostConnectionIsReportedAndReconnects()
     // through the driver, and the connection closed.
     QVERIFY2(server.kill(), qPrintable(server.lastOutput()));
     QVERIFY(!m_detail->accounts(QStringLiteral("2024/03"), QStringLiteral("4"), &result, &error));
-    QVERIFY2(!error.isEmpty(), "no message");
+    qInfo("after the server was killed: %s", qPrintable(error));
+    QVERIFY2(error.contains(QLatin1String("connection")), qPrintable(error));
     QVERIFY(result.accounts.isEmpty());
     QCOMPARE(m_detail->fallbacks(), 0);
     QVERIFY(!connection->isConnected());
@@ -389,8 +390,8 @@ void TestClassDetailQueries::eachViewTakesThreeRoundTrips_data()
     QTest::newRow("300 accounts") << 300 << 3;
     // The client library hands the rows over in batches, each a turn of
     // its own: here the execution brings the first batch, and two more
-    // fetches the rest (on this client, Firebird 3.0, a class up to about
-    // 400 accounts fits in the first).
+    // fetches the rest (with Firebird 3.0's client, 300 accounts fit in the
+    // first, 500 do not).
     QTest::newRow("2,000 accounts") << 2000 << 5;
 }
 
