@@ -48,7 +48,10 @@ protected:
 
 void watchForUnexpectedMessageBoxes()
 {
-    qApp->installEventFilter(new UnexpectedMessageBoxes(qApp));
+    // Tests without widgets run on a QCoreApplication, which qApp (a
+    // QApplication) is not.
+    QCoreApplication *application = QCoreApplication::instance();
+    application->installEventFilter(new UnexpectedMessageBoxes(application));
 }
 
 } // namespace
