@@ -9,11 +9,14 @@
 //     month per run, every form; --plain no leaves the plain form out).
 //     --delay MS puts a relay in front of the server that holds every
 //     message back MS milliseconds each way and counts round trips.
-//   velmora-bench detail [--runs R] [--last YYYY/MM] [--tag TEXT]
+//   velmora-bench detail [--runs R] [--last YYYY/MM] [--delay MS] [--tag TEXT]
 //     The two statements of the class detail window (a class's month account
-//     by account; its twelve months), for the months LAST, LAST-1, ... and
-//     the classes 4..8 in turn, on one open connection; each run checks the
-//     accounts against the Query's sum for the class to the cent.
+//     by account; its twelve months), as the window runs them and through
+//     Qt's driver alone, beside the window's Query, for the months LAST,
+//     LAST-1, ... and the classes 4..8 in turn, on one open connection; each
+//     run checks the accounts against the Query's sum for the class to the
+//     cent. --delay MS puts the relay in front of the server and counts the
+//     round trips of each view.
 //   velmora-bench dialog [--cycles C] [--queries Q] [--last YYYY/MM] [--tag TEXT]
 //     C calls of ShowDlg in one process, each shown, queried Q times (2) and closed:
 //     time from the call to the painted window, resident memory after the
@@ -24,6 +27,7 @@
 #include "figures.h"
 
 #include "accountbreakdown.h"
+#include "classdetailquery.h"
 #include "clientdataset.h"
 #include "datasetprovider.h"
 #include "dbxconfig.h"
@@ -399,68 +403,150 @@ int runDetails(const Options &options)
 
     DataModPub = new TDataModPub;
     SqlConnection *connection = DataModPub->SQLConnection1;
+    const QString connectionPath = QStringLiteral("DataModPub.SQLConnection1");
     SqlDataSet dataSet;
-    dataSet.setSqlConnection(QStringLiteral("DataModPub.SQLConnection1"));
+    dataSet.setSqlConnection(connectionPath);
+    DataSetProvider provider;
+    provider.setDataSet(&dataSet);
+    provider.setAllowCommandText(true);
+    ClientDataSet client;
+    client.setProvider(&provider);
+    // The window's Query, the detail window's statements as it runs them,
+    // and the same statements through Qt's driver alone, as it ran them
+    // before.
+    MonthlyQuery query(&client, connectionPath);
+    ClassDetailQuery detail(connectionPath);
+    ClassDetailQuery driverDetail(connectionPath);
+    driverDetail.setDriverOnly(true);
+
+    std::unique_ptr<RoundTripProxy> relay;
+    if (options.delayMs >= 0) {
+        int serverPort = 0;
+        throughRelay(0, &serverPort);
+        relay = std::make_unique<RoundTripProxy>(serverPort, options.delayMs);
+        if (!relay->start())
+            fail(QStringLiteral("cannot start the relay"));
+        connection->setParams(throughRelay(relay->port(), &serverPort));
+        connection->setLoadParamsOnConnect(false);
+    }
+    auto resetTrips = [&relay] {
+        if (relay)
+            relay->resetRoundTrips();
+    };
+    auto trips = [&relay] { return relay ? relay->roundTrips() : -1; };
 
     auto periodOf = [](int month) { return year(month) + QLatin1Char('/') + monthText(month); };
-    auto monthlySum = [&dataSet](const QString &period, const QString &code) {
-        QVector<SqlDataSet::Row> rows;
-        if (!dataSet.execute(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code), &rows))
-            fail(QStringLiteral("monthly sum failed: %1").arg(dataSet.lastError()));
-        return MonthlyQuery::amountFromText(rows.value(0).value(0).toString());
+    auto runQuery = [&query](const QString &period) {
+        const MonthlyQuery::Result result = query.run(period, Categories);
+        if (!result.succeeded())
+            fail(QStringLiteral("the Query failed: %1").arg(result.error));
+        return result.amounts;
+    };
+    // One view after the other, timed and counted.
+    struct Timings
+    {
+        Figures accountMs;
+        Figures monthMs;
+        Figures accountTrips;
+        Figures monthTrips;
+    };
+    struct Detail
+    {
+        AccountBreakdown::Result accounts;
+        QVector<TwelveMonths::Month> months;
+    };
+    auto runDetail = [&](ClassDetailQuery *unit, const QString &period, const QString &code, Timings *timings) {
+        Detail result;
+        QString error;
+        QElapsedTimer timer;
+        resetTrips();
+        timer.start();
+        if (!unit->accounts(period, code, &result.accounts, &error))
+            fail(error);
+        timings->accountMs.add(milliseconds(timer));
+        timings->accountTrips.add(trips());
+        resetTrips();
+        timer.start();
+        if (!unit->twelveMonths(period, code, &result.months, &error))
+            fail(error);
+        timings->monthMs.add(milliseconds(timer));
+        timings->monthTrips.add(trips());
+        return result;
     };
 
-    // The first statement opens the connection; one more of each warms up.
-    QString error;
-    AccountBreakdown::Result accounts;
-    QVector<TwelveMonths::Month> months;
-    monthlySum(periodOf(options.lastMonth), QStringLiteral("4"));
-    if (!AccountBreakdown::fetch(&dataSet, periodOf(options.lastMonth), QStringLiteral("4"), &accounts, &error)
-        || !TwelveMonths::fetch(&dataSet, periodOf(options.lastMonth), QStringLiteral("4"), &months, &error))
-        fail(error);
+    // The first Query opens the connection; one run of everything warms up
+    // and prepares the statements.
+    Timings warmUp;
+    runQuery(periodOf(options.lastMonth));
+    runDetail(&detail, periodOf(options.lastMonth), QStringLiteral("4"), &warmUp);
+    runDetail(&driverDetail, periodOf(options.lastMonth), QStringLiteral("4"), &warmUp);
 
-    Figures accountMs;
-    Figures monthMs;
+    Figures queryMs;
+    Timings ours;
+    Timings driver;
     Figures accountCounts;
     QElapsedTimer timer;
     for (int run = 0; run < options.runs; ++run) {
         const QString period = periodOf(options.lastMonth - run);
-        const QString code = QString::number(4 + run % 5);
+        const int category = run % 5;
+        const QString code = Categories.at(category).code;
         timer.start();
-        if (!AccountBreakdown::fetch(&dataSet, period, code, &accounts, &error))
-            fail(error);
-        accountMs.add(milliseconds(timer));
-        timer.start();
-        if (!TwelveMonths::fetch(&dataSet, period, code, &months, &error))
-            fail(error);
-        monthMs.add(milliseconds(timer));
-        accountCounts.add(accounts.accounts.size());
+        const qint64 queryCents = qRound64(runQuery(period).at(category) * 100.0);
+        queryMs.add(milliseconds(timer));
+
+        // Which path goes first alternates, so that neither always finds
+        // the pages the other has just read.
+        Detail viaDriver;
+        if (run % 2 == 1)
+            viaDriver = runDetail(&driverDetail, period, code, &driver);
+        const Detail result = runDetail(&detail, period, code, &ours);
+        if (run % 2 == 0)
+            viaDriver = runDetail(&driverDetail, period, code, &driver);
+        accountCounts.add(result.accounts.accounts.size());
 
         // To the cent: the accounts, their total and the twelfth month are
-        // the Query's sum for the class.
+        // the Query's sum for the class; both paths give the same.
         qint64 cents = 0;
-        for (const AccountBreakdown::Account &account : accounts.accounts)
+        for (const AccountBreakdown::Account &account : result.accounts.accounts)
             cents += qRound64(account.amount * 100.0);
-        const qint64 query = qRound64(monthlySum(period, code) * 100.0);
-        if (cents != query || qRound64(accounts.total * 100.0) != query
-            || qRound64(months.value(months.size() - 1).amount * 100.0) != query || months.size() != TwelveMonths::Count)
+        const QString twelfth = result.months.value(result.months.size() - 1).amountText;
+        if (cents != queryCents || qRound64(result.accounts.total * 100.0) != queryCents
+            || qRound64(MonthlyQuery::amountFromText(twelfth) * 100.0) != queryCents
+            || result.months.size() != TwelveMonths::Count)
             fail(QStringLiteral("%1 class %2: accounts %3, total %4, twelfth month %5, Query %6")
                      .arg(period, code)
                      .arg(cents)
-                     .arg(accounts.totalText, months.value(months.size() - 1).amountText)
-                     .arg(query));
+                     .arg(result.accounts.totalText, twelfth)
+                     .arg(queryCents));
+        if (viaDriver.accounts.accounts.size() != result.accounts.accounts.size()
+            || viaDriver.accounts.totalText != result.accounts.totalText
+            || viaDriver.months.value(TwelveMonths::Count - 1).amountText != twelfth)
+            fail(QStringLiteral("%1 class %2: the client path and Qt's driver disagree").arg(period, code));
     }
+    if (detail.fallbacks() != 0)
+        fail(QStringLiteral("the detail statements went through Qt's driver %1 time(s)").arg(detail.fallbacks()));
 
     std::printf("Detail  %s\n", qPrintable(options.tag));
     std::printf("  database      %s\n", qPrintable(connection->param(QStringLiteral("Database"))));
-    std::printf("  accounts      %s ms (%s accounts in the month's class)\n", qPrintable(accountMs.text(1)),
+    std::printf("  accounts      %s ms (%s accounts in the month's class)\n", qPrintable(ours.accountMs.text(1)),
                 qPrintable(accountCounts.text(0)));
-    std::printf("  twelve months %s ms\n", qPrintable(monthMs.text(1)));
+    std::printf("  twelve months %s ms\n", qPrintable(ours.monthMs.text(1)));
+    std::printf("  Qt's driver   accounts %s ms, twelve months %s ms\n", qPrintable(driver.accountMs.text(1)),
+                qPrintable(driver.monthMs.text(1)));
+    std::printf("  Query         %s ms (five classes)\n", qPrintable(queryMs.text(1)));
+    if (relay)
+        std::printf("  round trips   accounts %s, twelve months %s; Qt's driver %s, %s\n",
+                    qPrintable(ours.accountTrips.text(0)), qPrintable(ours.monthTrips.text(0)),
+                    qPrintable(driver.accountTrips.text(0)), qPrintable(driver.monthTrips.text(0)));
     std::printf("  connection    opened %d time(s); every run agreed with the Query to the cent\n",
                 connection->openCount());
-    std::printf("SUMMARY detail|%s|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.0f|%d\n", qPrintable(options.tag), accountMs.median(),
-                accountMs.min(), accountMs.max(), monthMs.median(), monthMs.min(), monthMs.max(), accountCounts.median(),
-                connection->openCount());
+    std::printf("SUMMARY detail|%s|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.0f|%d|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%d|%.0f|%.0f|%.0f|%.0f\n",
+                qPrintable(options.tag), ours.accountMs.median(), ours.accountMs.min(), ours.accountMs.max(),
+                ours.monthMs.median(), ours.monthMs.min(), ours.monthMs.max(), accountCounts.median(),
+                connection->openCount(), queryMs.median(), queryMs.min(), queryMs.max(), driver.accountMs.median(),
+                driver.accountMs.min(), driver.accountMs.max(), driver.monthMs.median(), driver.monthMs.min(),
+                driver.monthMs.max(), options.delayMs, ours.accountTrips.median(), ours.monthTrips.median(),
+                driver.accountTrips.median(), driver.monthTrips.median());
     std::fflush(stdout);
     delete DataModPub;
     DataModPub = nullptr;

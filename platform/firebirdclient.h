@@ -39,6 +39,7 @@ public:
     decltype(&isc_dsql_describe) describe = nullptr;
     decltype(&isc_dsql_describe_bind) describeBind = nullptr;
     decltype(&isc_dsql_execute2) execute2 = nullptr;
+    decltype(&isc_dsql_fetch) fetch = nullptr;
     decltype(&isc_dsql_free_statement) freeStatement = nullptr;
     decltype(&isc_database_info) databaseInfo = nullptr;
     decltype(&fb_interpret) interpret = nullptr;

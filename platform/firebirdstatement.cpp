@@ -93,15 +93,18 @@ bool FirebirdStatement::prepareIn(isc_tr_handle *transaction)
             return fail(status, QStringLiteral("Could not describe input statement"));
     }
 
-    // Results come back as the text the statement makes of them.
+    // Results come back as the text the statement makes of them, or as
+    // whole numbers (a flag, a row's number).
     XSQLDA *out = m_output->sqlda;
     m_output->data.resize(out->sqld);
     m_output->nulls.resize(out->sqld);
     for (int i = 0; i < out->sqld; ++i) {
         XSQLVAR &var = out->sqlvar[i];
         const int type = var.sqltype & ~1;
-        if (type != SQL_VARYING && type != SQL_TEXT) {
-            m_lastError = QStringLiteral("Result %1 of the statement is not text.").arg(i + 1);
+        const bool text = type == SQL_VARYING || type == SQL_TEXT;
+        const bool wholeNumber = (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64) && var.sqlscale == 0;
+        if (!text && !wholeNumber) {
+            m_lastError = QStringLiteral("Result %1 of the statement is neither text nor a whole number.").arg(i + 1);
             return false;
         }
         m_output->data[i] = QByteArray(var.sqllen + int(sizeof(short)), '\0');
@@ -113,30 +116,26 @@ bool FirebirdStatement::prepareIn(isc_tr_handle *transaction)
     return true;
 }
 
-bool FirebirdStatement::execute(const QVector<QString> &params, QVector<QString> *row)
+bool FirebirdStatement::begin(const QVector<QString> &params, isc_tr_handle *transaction)
 {
-    row->clear();
     m_lastError.clear();
     m_connectionLost = false;
 
     ISC_STATUS_ARRAY status = {};
-    isc_tr_handle transaction = 0;
     TransactionBlock block = {&m_attachment, int(sizeof ReadOnlyReadCommitted), ReadOnlyReadCommitted};
-    if (m_client->startMultiple(status, &transaction, 1, &block) != 0)
+    if (m_client->startMultiple(status, transaction, 1, &block) != 0)
         return fail(status, QStringLiteral("Could not start transaction"));
+    if ((!m_prepared && !prepareIn(transaction)) || !bind(params))
+        return rollBack(transaction);
+    return true;
+}
 
-    auto rollBack = [this, &transaction] {
-        ISC_STATUS_ARRAY ignored = {};
-        m_client->rollbackTransaction(ignored, &transaction);
-        return false;
-    };
-    if (!m_prepared && !prepareIn(&transaction))
-        return rollBack();
-
+bool FirebirdStatement::bind(const QVector<QString> &params)
+{
     XSQLDA *in = m_input->sqlda;
     if (params.size() != in->sqld) {
         m_lastError = QStringLiteral("The statement takes %1 values, %2 given.").arg(in->sqld).arg(params.size());
-        return rollBack();
+        return false;
     }
     // Every parameter as UTF-8 text of its own length.
     m_input->data.resize(in->sqld);
@@ -156,28 +155,118 @@ bool FirebirdStatement::execute(const QVector<QString> &params, QVector<QString>
         m_input->nulls[i] = params.at(i).isNull() ? -1 : 0;
         var.sqlind = &m_input->nulls[i];
     }
+    return true;
+}
 
-    if (m_client->execute2(status, &transaction, &m_statement, SQL_DIALECT_V6, in, m_output->sqlda) != 0) {
-        fail(status, QStringLiteral("Unable to execute query"));
-        return rollBack();
-    }
-    if (m_client->commitTransaction(status, &transaction) != 0) {
+bool FirebirdStatement::commit(isc_tr_handle *transaction)
+{
+    ISC_STATUS_ARRAY status = {};
+    if (m_client->commitTransaction(status, transaction) != 0) {
         fail(status, QStringLiteral("Unable to commit transaction"));
-        return rollBack();
+        return rollBack(transaction);
     }
+    return true;
+}
 
+bool FirebirdStatement::rollBack(isc_tr_handle *transaction)
+{
+    ISC_STATUS_ARRAY ignored = {};
+    m_client->rollbackTransaction(ignored, transaction);
+    return false;
+}
+
+void FirebirdStatement::closeCursor()
+{
+    // The statement stays prepared for the next run; a server that is gone
+    // is reported by the call that found it.
+    ISC_STATUS_ARRAY ignored = {};
+    m_client->freeStatement(ignored, &m_statement, DSQL_close);
+}
+
+FirebirdStatement::Row FirebirdStatement::currentRow() const
+{
+    Row row;
     const XSQLDA *out = m_output->sqlda;
     for (int i = 0; i < out->sqld; ++i) {
         const XSQLVAR &var = out->sqlvar[i];
         if (*var.sqlind) {
-            row->append(QString());
-        } else if ((var.sqltype & ~1) == SQL_VARYING) {
+            row.append(QString());
+            continue;
+        }
+        switch (var.sqltype & ~1) {
+        case SQL_VARYING: {
             short length = 0;
             std::memcpy(&length, var.sqldata, sizeof length);
-            row->append(QString::fromUtf8(var.sqldata + sizeof length, length));
-        } else {
-            row->append(QString::fromUtf8(var.sqldata, var.sqllen));
+            row.append(QString::fromUtf8(var.sqldata + sizeof length, length));
+            break;
         }
+        case SQL_TEXT:
+            row.append(QString::fromUtf8(var.sqldata, var.sqllen));
+            break;
+        case SQL_SHORT: {
+            qint16 value = 0;
+            std::memcpy(&value, var.sqldata, sizeof value);
+            row.append(QString::number(value));
+            break;
+        }
+        case SQL_LONG: {
+            qint32 value = 0;
+            std::memcpy(&value, var.sqldata, sizeof value);
+            row.append(QString::number(value));
+            break;
+        }
+        default: {
+            qint64 value = 0;
+            std::memcpy(&value, var.sqldata, sizeof value);
+            row.append(QString::number(value));
+            break;
+        }
+        }
+    }
+    return row;
+}
+
+bool FirebirdStatement::execute(const QVector<QString> &params, Row *row)
+{
+    row->clear();
+    isc_tr_handle transaction = 0;
+    if (!begin(params, &transaction))
+        return false;
+    ISC_STATUS_ARRAY status = {};
+    if (m_client->execute2(status, &transaction, &m_statement, SQL_DIALECT_V6, m_input->sqlda, m_output->sqlda) != 0) {
+        fail(status, QStringLiteral("Unable to execute query"));
+        return rollBack(&transaction);
+    }
+    if (!commit(&transaction))
+        return false;
+    *row = currentRow();
+    return true;
+}
+
+bool FirebirdStatement::fetchAll(const QVector<QString> &params, QVector<Row> *rows)
+{
+    rows->clear();
+    isc_tr_handle transaction = 0;
+    if (!begin(params, &transaction))
+        return false;
+    ISC_STATUS_ARRAY status = {};
+    if (m_client->execute2(status, &transaction, &m_statement, SQL_DIALECT_V6, m_input->sqlda, nullptr) != 0) {
+        fail(status, QStringLiteral("Unable to execute query"));
+        return rollBack(&transaction);
+    }
+    // 100 is the end of the rows; anything else but 0 an error.
+    ISC_STATUS fetched = 0;
+    while ((fetched = m_client->fetch(status, &m_statement, SQL_DIALECT_V6, m_output->sqlda)) == 0)
+        rows->append(currentRow());
+    closeCursor();
+    if (fetched != 100) {
+        rows->clear();
+        fail(status, QStringLiteral("Unable to fetch row"));
+        return rollBack(&transaction);
+    }
+    if (!commit(&transaction)) {
+        rows->clear();
+        return false;
     }
     return true;
 }

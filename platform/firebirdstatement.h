@@ -7,10 +7,15 @@
 
 #include <memory>
 
-// One statement that returns a single row, prepared once on an attachment
-// and kept, each run in a read-only, read-committed transaction of its own
-// (start, execute, commit: three round trips to a server). Parameters and
-// results are text; a null QString is NULL.
+// One statement prepared once on an attachment and kept, each run in a
+// read-only, read-committed transaction of its own. execute() takes the
+// one row of a statement that has one: start, execute, commit, three
+// round trips to a server. fetchAll() takes every row of one that has
+// several: the client library sends the execution with the first fetch,
+// so that is three as well, and one more for each further batch of rows
+// it asks for (it decides how many rows a batch holds).
+// Parameters are text; results are text or whole numbers, given as text;
+// a null QString is NULL.
 class FirebirdStatement
 {
 public:
@@ -19,9 +24,13 @@ public:
     FirebirdStatement(const FirebirdStatement &) = delete;
     FirebirdStatement &operator=(const FirebirdStatement &) = delete;
 
-    // Prepares on the first run. On failure `row` is empty and lastError()
-    // says why; connectionLost() tells whether the attachment is gone.
-    bool execute(const QVector<QString> &params, QVector<QString> *row);
+    using Row = QVector<QString>;
+
+    // Both prepare on the first run. On failure the result is empty and
+    // lastError() says why; connectionLost() tells whether the attachment
+    // is gone.
+    bool execute(const QVector<QString> &params, Row *row);
+    bool fetchAll(const QVector<QString> &params, QVector<Row> *rows);
 
     bool isPrepared() const { return m_prepared; }
     QString lastError() const { return m_lastError; }
@@ -29,7 +38,13 @@ public:
 
 private:
     struct Sqlda;
+    bool begin(const QVector<QString> &params, isc_tr_handle *transaction);
     bool prepareIn(isc_tr_handle *transaction);
+    bool bind(const QVector<QString> &params);
+    bool commit(isc_tr_handle *transaction);
+    bool rollBack(isc_tr_handle *transaction);
+    void closeCursor();
+    Row currentRow() const;
     bool fail(const ISC_STATUS *status, const QString &context);
 
     const FirebirdClient *m_client;

@@ -81,11 +81,13 @@ query() {
   "$bench" query --runs "$(runs_for "$rows")" --plain "$plain" --tag "$where $name" "$@" 2>/dev/null | tee -a "$report"
 }
 
-# detail WHERE NAME DATABASE [PASSWORD]: the detail window's two statements.
+# detail WHERE NAME DATABASE [PASSWORD [VELMORA-BENCH-OPTIONS...]]: the
+# detail window's two statements.
 detail() {
   local where=$1 name=$2 database=$3 password=${4:-}
+  shift 4 || shift $#
   bash "$here/scripts/write-config.sh" "$XDG_CONFIG_HOME/Velmora" "$database" sysdba "$password"
-  "$bench" detail --runs 15 --tag "$where $name" 2>/dev/null | tee -a "$report"
+  "$bench" detail --runs "${BENCH_DETAIL_RUNS:-15}" --tag "$where $name" "$@" 2>/dev/null | tee -a "$report"
 }
 
 dialogs() {
@@ -124,6 +126,10 @@ if [ "${BENCH_SERVER:-yes}" = yes ]; then
     BENCH_RUNS=${BENCH_RUNS:-5} query "server +${delay}ms" "$dialog_ledger" \
       "127.0.0.1/$port:$data/ledgers/$dialog_ledger.fdb" "$password" --delay "$delay" --plain no
   done
+  for delay in 0 20; do
+    BENCH_DETAIL_RUNS=5 detail "server +${delay}ms" "$dialog_ledger" \
+      "127.0.0.1/$port:$data/ledgers/$dialog_ledger.fdb" "$password" --delay "$delay"
+  done
 fi
 
 # One table of the main figures.
@@ -140,10 +146,16 @@ fi
   awk -F'|' '/^SUMMARY query/ && $15 >= 0 {
       printf "| %s | %d | %d | %d | %.1f [%.1f..%.1f] | %.1f [%.1f..%.1f] |\n", $2, $16, $17, $18, $6, $7, $8, $9, $10, $11 }' "$report"
   echo
-  echo "| detail window, ledger | accounts ms | twelve months ms | accounts in the class | opens |"
-  echo "|---|---|---|---|---|"
+  echo "| detail window, ledger | accounts ms | twelve months ms | accounts in the class | Qt's driver: accounts ms | twelve months ms | Query ms | opens |"
+  echo "|---|---|---|---|---|---|---|---|"
   awk -F'|' '/^SUMMARY detail/ {
-      printf "| %s | %.1f [%.1f..%.1f] | %.1f [%.1f..%.1f] | %d | %d |\n", $2, $3, $4, $5, $6, $7, $8, $9, $10 }' "$report"
+      printf "| %s | %.1f [%.1f..%.1f] | %.1f [%.1f..%.1f] | %d | %.1f [%.1f..%.1f] | %.1f [%.1f..%.1f] | %.1f [%.1f..%.1f] | %d |\n",
+        $2, $3, $4, $5, $6, $7, $8, $9, $14, $15, $16, $17, $18, $19, $11, $12, $13, $10 }' "$report"
+  echo
+  echo "| detail behind the relay, ledger | round trips: accounts | twelve months | Qt's driver: accounts | twelve months | accounts ms | twelve months ms |"
+  echo "|---|---|---|---|---|---|---|"
+  awk -F'|' '/^SUMMARY detail/ && $20 >= 0 {
+      printf "| %s | %d | %d | %d | %d | %.1f | %.1f |\n", $2, $21, $22, $23, $24, $3, $6 }' "$report"
   echo
   echo "| ShowDlg | first call ms | later calls ms | MB after 1 | MB after 50 | growth MB |"
   echo "|---|---|---|---|---|---|"

@@ -4,8 +4,6 @@
 #include <QVariant>
 #include <QVector>
 
-class SqlDataSet;
-
 // One class's month, account by account: the sum of R_AMOUNT per ACC_NO
 // over the rows the monthly sum adds up, and that monthly sum itself.
 namespace AccountBreakdown {
@@ -75,8 +73,8 @@ struct Result
 // The values bound to Sql, in order.
 QVector<QVariant> params(const QString &period, const QString &code);
 
-// Runs Sql through `dataSet`; false with the database's message in
-// `error` when it fails.
-bool fetch(SqlDataSet *dataSet, const QString &period, const QString &code, Result *result, QString *error);
+// The accounts and the total from the rows of Sql, each value as text
+// (a null QString for NULL).
+Result fromRows(const QVector<QVector<QString>> &rows);
 
 } // namespace AccountBreakdown

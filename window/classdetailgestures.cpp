@@ -2,6 +2,7 @@
 
 #include "accountbreakdown.h"
 #include "chartpointsmodel.h"
+#include "classdetailquery.h"
 #include "classdetailwindow.h"
 #include "frmvelmora.h"
 #include "memorytable.h"
@@ -40,10 +41,8 @@ QString rowLabel(const MemoryTable *table, int row)
 ClassDetailGestures::ClassDetailGestures(TFormVelmora *form)
     : QObject(form)
     , m_form(form)
-    , m_dataSet(new SqlDataSet(this))
+    , m_query(new ClassDetailQuery(form->SQLDataSet1->sqlConnection(), this))
 {
-    m_dataSet->setObjectName(QStringLiteral("DetailDataSet"));
-    m_dataSet->setSqlConnection(form->SQLDataSet1->sqlConnection());
 
     // The grid: a menu entry with a key of its own. Enter is the window's
     // default button (the Query) and the grid's other keys edit rows.
@@ -114,8 +113,7 @@ void ClassDetailGestures::openRow(int row)
     bool ok = false;
     {
         WaitCursor wait;
-        ok = AccountBreakdown::fetch(m_dataSet, period, code, &accounts, &error)
-             && TwelveMonths::fetch(m_dataSet, period, code, &months, &error);
+        ok = m_query->accounts(period, code, &accounts, &error) && m_query->twelveMonths(period, code, &months, &error);
     }
     if (!ok) {
         QMessageBox::critical(m_form, m_form->windowTitle(), error);

@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QString>
 
+class ClassDetailQuery;
 class QAction;
-class SqlDataSet;
 class TFormVelmora;
 
 // The ways from a class's total in the main window to its detail window:
@@ -40,6 +40,6 @@ private:
     void choosePoint(QWidget *chartView);
 
     TFormVelmora *m_form;
-    SqlDataSet *m_dataSet;
+    ClassDetailQuery *m_query;
     QAction *m_gridAction = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "twelvemonths.h"
 
 #include "monthlyquery.h"
-#include "sqldataset.h"
 
 #include <QRegularExpression>
 
@@ -41,26 +40,20 @@ QVector<QVariant> params(const QStringList &periods, const QString &code)
     return values;
 }
 
-bool fetch(SqlDataSet *dataSet, const QString &queried, const QString &code, QVector<Month> *months, QString *error)
+QVector<Month> fromRows(const QStringList &periods, const QVector<QVector<QString>> &rows)
 {
-    months->clear();
-    const QStringList all = periods(queried);
-    QVector<SqlDataSet::Row> rows;
-    if (!dataSet->execute(QLatin1String(Sql), params(all, code), &rows)) {
-        *error = dataSet->lastError();
-        return false;
-    }
-    for (const QString &period : all)
-        months->append({period, QString(), 0.0});
-    for (const SqlDataSet::Row &row : rows) {
+    QVector<Month> months;
+    for (const QString &period : periods)
+        months.append({period, QString(), 0.0});
+    for (const QVector<QString> &row : rows) {
         const int n = row.value(0).toInt();
-        if (n < 1 || n > months->size())
+        if (n < 1 || n > months.size())
             continue;
-        Month &month = (*months)[n - 1];
-        month.amountText = row.value(1).isNull() ? QString() : row.value(1).toString();
+        Month &month = months[n - 1];
+        month.amountText = row.value(1);
         month.amount = MonthlyQuery::amountFromText(month.amountText);
     }
-    return true;
+    return months;
 }
 
 } // namespace TwelveMonths

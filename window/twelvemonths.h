@@ -5,8 +5,6 @@
 #include <QVariant>
 #include <QVector>
 
-class SqlDataSet;
-
 // One class's totals for the twelve periods that end with a queried one.
 namespace TwelveMonths {
 
@@ -83,7 +81,8 @@ struct Month
 // The values bound to Sql: twelve periods (NULL past the last) and the code.
 QVector<QVariant> params(const QStringList &periods, const QString &code);
 
-// The class's totals for periods(queried), oldest first.
-bool fetch(SqlDataSet *dataSet, const QString &queried, const QString &code, QVector<Month> *months, QString *error);
+// The totals for `periods` (those bound to Sql), oldest first, from the
+// rows of Sql, each value as text (a null QString for NULL).
+QVector<Month> fromRows(const QStringList &periods, const QVector<QVector<QString>> &rows);
 
 } // namespace TwelveMonths

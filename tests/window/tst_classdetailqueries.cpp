@@ -1,4 +1,5 @@
 #include "accountbreakdown.h"
+#include "classdetailquery.h"
 #include "datamodules.h"
 #include "frmvelmora.h"
 #include "monthlyquery.h"
@@ -65,7 +66,9 @@ void fillAwkwardLedger(TestLedger *ledger, const QString &dateType, const QStrin
 
 // The statements behind the detail window, on real Firebird: the accounts
 // must add up to exactly what the Query shows for the class, and each of
-// the twelve months must be what a Query for that month would show.
+// the twelve months must be what a Query for that month would show. Each
+// case runs both ways the window can take: Firebird's client API, and Qt's
+// driver where that is out of reach.
 class TestClassDetailQueries : public QObject
 {
     Q_OBJECT
@@ -80,15 +83,23 @@ private slots:
     void twelveMonthsAreTwelveQueries();
     void textTheColumnsCannotHoldMatchesNothing();
     void databaseErrorIsReported();
+    void lostConnectionIsReportedAndReconnects();
     void nothingIsWritten();
-    void eachViewTakesAtMostFourRoundTrips();
+    void eachViewTakesThreeRoundTrips_data();
+    void eachViewTakesThreeRoundTrips();
 
 private:
     QString firstValue(const QString &sql, const QVector<QVariant> &params);
+    // Both ways; they must agree, and the client API must not have fallen
+    // back to the driver.
+    void accounts(const QString &period, const QString &code, AccountBreakdown::Result *result);
+    void twelveMonths(const QString &period, const QString &code, QVector<TwelveMonths::Month> *months);
 
     std::unique_ptr<TestLedger> m_ledger;
     std::unique_ptr<TDataModPub> m_module;
     std::unique_ptr<SqlDataSet> m_dataSet;
+    std::unique_ptr<ClassDetailQuery> m_detail;
+    std::unique_ptr<ClassDetailQuery> m_driverDetail;
 };
 
 void TestClassDetailQueries::init()
@@ -97,10 +108,15 @@ void TestClassDetailQueries::init()
     m_module = std::make_unique<TDataModPub>();
     m_dataSet = std::make_unique<SqlDataSet>();
     m_dataSet->setSqlConnection(QStringLiteral("DataModPub.SQLConnection1"));
+    m_detail = std::make_unique<ClassDetailQuery>(QStringLiteral("DataModPub.SQLConnection1"));
+    m_driverDetail = std::make_unique<ClassDetailQuery>(QStringLiteral("DataModPub.SQLConnection1"));
+    m_driverDetail->setDriverOnly(true);
 }
 
 void TestClassDetailQueries::cleanup()
 {
+    m_driverDetail.reset();
+    m_detail.reset();
     m_dataSet.reset();
     m_module.reset();
     m_ledger.reset();
@@ -114,6 +130,38 @@ QString TestClassDetailQueries::firstValue(const QString &sql, const QVector<QVa
         return QStringLiteral("error");
     }
     return rows.isEmpty() || rows.first().value(0).isNull() ? QString() : rows.first().value(0).toString();
+}
+
+void TestClassDetailQueries::accounts(const QString &period, const QString &code, AccountBreakdown::Result *result)
+{
+    const QString where = QStringLiteral("period '%1' code '%2'").arg(period, code);
+    QString error;
+    QVERIFY2(m_detail->accounts(period, code, result, &error), qPrintable(where + error));
+    QCOMPARE(m_detail->fallbacks(), 0);
+    AccountBreakdown::Result viaDriver;
+    QVERIFY2(m_driverDetail->accounts(period, code, &viaDriver, &error), qPrintable(where + error));
+    QCOMPARE(result->totalText, viaDriver.totalText);
+    QCOMPARE(result->accounts.size(), viaDriver.accounts.size());
+    for (int i = 0; i < result->accounts.size(); ++i) {
+        QCOMPARE(result->accounts.at(i).number, viaDriver.accounts.at(i).number);
+        QCOMPARE(result->accounts.at(i).amountText, viaDriver.accounts.at(i).amountText);
+    }
+}
+
+void TestClassDetailQueries::twelveMonths(const QString &period, const QString &code,
+                                          QVector<TwelveMonths::Month> *months)
+{
+    const QString where = QStringLiteral("period '%1' code '%2'").arg(period, code);
+    QString error;
+    QVERIFY2(m_detail->twelveMonths(period, code, months, &error), qPrintable(where + error));
+    QCOMPARE(m_detail->fallbacks(), 0);
+    QVector<TwelveMonths::Month> viaDriver;
+    QVERIFY2(m_driverDetail->twelveMonths(period, code, &viaDriver, &error), qPrintable(where + error));
+    QCOMPARE(months->size(), viaDriver.size());
+    for (int i = 0; i < months->size(); ++i) {
+        QCOMPARE(months->at(i).period, viaDriver.at(i).period);
+        QCOMPARE(months->at(i).amountText, viaDriver.at(i).amountText);
+    }
 }
 
 void TestClassDetailQueries::periods_data()
@@ -173,8 +221,9 @@ void TestClassDetailQueries::accountsAddUpToTheQuerysTotal()
         for (const QString &code : {"4", "5", "6", "7", " ", ""}) {
             const QString where = QStringLiteral("period '%1' code '%2'").arg(period, code);
             AccountBreakdown::Result result;
-            QString error;
-            QVERIFY2(AccountBreakdown::fetch(m_dataSet.get(), period, code, &result, &error), qPrintable(error));
+            accounts(period, code, &result);
+            if (QTest::currentTestFailed())
+                return;
 
             // The total is the Query's own sum, to the last digit.
             QCOMPARE(result.totalText, firstValue(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code)));
@@ -231,8 +280,9 @@ void TestClassDetailQueries::twelveMonthsAreTwelveQueries()
     int nonEmpty = 0;
     for (const QString &code : {"4", "5", " "}) {
         QVector<TwelveMonths::Month> months;
-        QString error;
-        QVERIFY2(TwelveMonths::fetch(m_dataSet.get(), period, code, &months, &error), qPrintable(error));
+        twelveMonths(period, code, &months);
+        if (QTest::currentTestFailed())
+            return;
         const QStringList expected = TwelveMonths::periods(period);
         QCOMPARE(months.size(), expected.size());
         for (int i = 0; i < months.size(); ++i) {
@@ -249,102 +299,180 @@ void TestClassDetailQueries::twelveMonthsAreTwelveQueries()
 void TestClassDetailQueries::textTheColumnsCannotHoldMatchesNothing()
 {
     // Korean has no code in ISO8859_1, and a period longer than the
-    // column cannot be one of its values: no match, no error.
+    // column cannot be one of its values: no match, no error. An account
+    // number with a letter of that character set comes back as it is.
     QVERIFY2(m_ledger->create(QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE CHAR(7) CHARACTER SET ISO8859_1,"
                                              " ACC_NO VARCHAR(8) CHARACTER SET ISO8859_1, R_AMOUNT NUMERIC(15,2));")),
              qPrintable(m_ledger->lastOutput()));
-    QVERIFY(m_ledger->run(QStringLiteral("INSERT INTO ACC_MAST VALUES ('2024/03', '4101', 10);")));
+    QVERIFY(m_ledger->run(QStringLiteral("INSERT INTO ACC_MAST VALUES ('2024/03', '4101', 10);"
+                                         "INSERT INTO ACC_MAST VALUES ('2024/03', '4é01', 2.5);")));
     m_ledger->writeConfig();
 
     for (const QString &period : {QStringLiteral("2024/0한"), QStringLiteral("2024/03/"), QStringLiteral("2024/03")}) {
         for (const QString &code : {QStringLiteral("4"), QStringLiteral("한")}) {
             const bool matches = period == QLatin1String("2024/03") && code == QLatin1String("4");
             AccountBreakdown::Result result;
-            QString error;
-            QVERIFY2(AccountBreakdown::fetch(m_dataSet.get(), period, code, &result, &error), qPrintable(error));
-            QCOMPARE(result.accounts.size(), matches ? 1 : 0);
-            QCOMPARE(result.totalText, matches ? QStringLiteral("10.00") : QString());
+            accounts(period, code, &result);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(result.accounts.size(), matches ? 2 : 0);
+            QCOMPARE(result.totalText, matches ? QStringLiteral("12.50") : QString());
+            if (matches)
+                QCOMPARE(result.accounts.at(1).number, QStringLiteral("4é01"));
             QVector<TwelveMonths::Month> months;
-            QVERIFY2(TwelveMonths::fetch(m_dataSet.get(), period, code, &months, &error), qPrintable(error));
+            twelveMonths(period, code, &months);
+            if (QTest::currentTestFailed())
+                return;
             QVERIFY(!months.isEmpty());
-            QCOMPARE(months.last().amountText, matches ? QStringLiteral("10.00") : QString());
+            QCOMPARE(months.last().amountText, matches ? QStringLiteral("12.50") : QString());
         }
     }
 }
 
 void TestClassDetailQueries::databaseErrorIsReported()
 {
-    // A ledger without R_AMOUNT: both statements fail with the database's
-    // message, naming the column.
+    // A ledger without R_AMOUNT: the client API cannot prepare either
+    // statement, Qt's driver is asked in its place and fails too, with the
+    // database's message naming the column.
     QVERIFY(m_ledger->create(QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8));")));
     m_ledger->writeConfig();
     AccountBreakdown::Result result;
     QString error;
-    QVERIFY(!AccountBreakdown::fetch(m_dataSet.get(), QStringLiteral("2024/03"), QStringLiteral("4"), &result, &error));
+    QVERIFY(!m_detail->accounts(QStringLiteral("2024/03"), QStringLiteral("4"), &result, &error));
     QVERIFY2(error.contains(QLatin1String("R_AMOUNT")), qPrintable(error));
     QVector<TwelveMonths::Month> months;
     error.clear();
-    QVERIFY(!TwelveMonths::fetch(m_dataSet.get(), QStringLiteral("2024/03"), QStringLiteral("4"), &months, &error));
+    QVERIFY(!m_detail->twelveMonths(QStringLiteral("2024/03"), QStringLiteral("4"), &months, &error));
     QVERIFY2(error.contains(QLatin1String("R_AMOUNT")), qPrintable(error));
+    QCOMPARE(m_detail->fallbacks(), 2);
+    QVERIFY(result.accounts.isEmpty() && result.totalText.isNull() && months.isEmpty());
 }
 
-void TestClassDetailQueries::eachViewTakesAtMostFourRoundTrips()
+void TestClassDetailQueries::lostConnectionIsReportedAndReconnects()
 {
+    PrivateServer server;
+    QVERIFY2(server.start(), qPrintable(server.lastOutput()));
+    const QString database = server.folder() + QStringLiteral("/ledger.fdb");
+    QVERIFY2(server.createDatabase(database, QLatin1String(TestLedger::DefaultSchema)), qPrintable(server.lastOutput()));
+    QVERIFY(server.run(database, QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/01', '4101', 10);")));
+    m_ledger->writeConfig(server.databaseUrl(database), QStringLiteral("SYSDBA"), server.password());
+    SqlConnection *connection = m_module->SQLConnection1;
+    AccountBreakdown::Result result;
+    QVector<TwelveMonths::Month> months;
+    QString error;
+    QVERIFY2(m_detail->accounts(QStringLiteral("2024/03"), QStringLiteral("4"), &result, &error), qPrintable(error));
+
+    // Gone with both statements prepared: one message, no second attempt
+    // through the driver, and the connection closed.
+    QVERIFY2(server.kill(), qPrintable(server.lastOutput()));
+    QVERIFY(!m_detail->accounts(QStringLiteral("2024/03"), QStringLiteral("4"), &result, &error));
+    qInfo("after the server was killed: %s", qPrintable(error));
+    QVERIFY2(error.contains(QLatin1String("connection")), qPrintable(error));
+    QVERIFY(result.accounts.isEmpty());
+    QCOMPARE(m_detail->fallbacks(), 0);
+    QVERIFY(!connection->isConnected());
+
+    // Back again: the next view connects afresh and prepares again.
+    QVERIFY2(server.start(), qPrintable(server.lastOutput()));
+    QVERIFY2(m_detail->twelveMonths(QStringLiteral("2024/03"), QStringLiteral("4"), &months, &error), qPrintable(error));
+    QVERIFY2(m_detail->accounts(QStringLiteral("2024/03"), QStringLiteral("4"), &result, &error), qPrintable(error));
+    QCOMPARE(months.last().amountText, QStringLiteral("10.00"));
+    QCOMPARE(result.totalText, QStringLiteral("10.00"));
+    QCOMPARE(m_detail->fallbacks(), 0);
+    QCOMPARE(connection->openCount(), 2);
+}
+
+void TestClassDetailQueries::eachViewTakesThreeRoundTrips_data()
+{
+    QTest::addColumn<int>("accountsInMonth");
+    QTest::addColumn<int>("accountTrips");
+    QTest::newRow("two accounts") << 2 << 3;
+    QTest::newRow("300 accounts") << 300 << 3;
+    // The client library hands the rows over in batches, each a turn of
+    // its own: here the execution brings the first batch, and two more
+    // fetches the rest (with Firebird 3.0's client, 300 accounts fit in the
+    // first, 500 do not).
+    QTest::newRow("2,000 accounts") << 2000 << 5;
+}
+
+void TestClassDetailQueries::eachViewTakesThreeRoundTrips()
+{
+    QFETCH(int, accountsInMonth);
+    QFETCH(int, accountTrips);
     // Through a server, on a connection that is already open: what the
     // relay between them counts for each statement.
     PrivateServer server;
     QVERIFY2(server.start(), qPrintable(server.lastOutput()));
     const QString database = server.folder() + QStringLiteral("/ledger.fdb");
-    QVERIFY2(server.createDatabase(database, QLatin1String(TestLedger::DefaultSchema)), qPrintable(server.lastOutput()));
-    QVERIFY2(server.run(database, QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/01', '4101', 10);"
-                                                 "INSERT INTO ACC_MAST VALUES (2, '2024/03/02', '4102', 5);"
-                                                 "INSERT INTO ACC_MAST VALUES (3, '2023/12/02', '4102', 7);")),
+    QVERIFY2(server.createDatabase(database, QLatin1String(TestLedger::DefaultSchema)
+                                                 + QStringLiteral("CREATE INDEX ACC_MAST_DATE ON ACC_MAST (ACC_DATE);")),
+             qPrintable(server.lastOutput()));
+    // Account 4nnnn has nnnn + 1 in March 2024, the last one 5 more; 40001
+    // has 7 in December 2023.
+    QVERIFY2(server.run(database, QStringLiteral("SET TERM ^;\n"
+                                                 "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+                                                 " WHILE (I < %1) DO BEGIN\n"
+                                                 "  INSERT INTO ACC_MAST VALUES (:I, '2024/03/01', '4' || LPAD(:I, 4, '0'), :I + 1);\n"
+                                                 "  I = I + 1;\n"
+                                                 " END\n"
+                                                 "END^\n"
+                                                 "SET TERM ;^\n"
+                                                 "INSERT INTO ACC_MAST VALUES (-1, '2024/03/02', '4%2', 5);"
+                                                 "INSERT INTO ACC_MAST VALUES (-2, '2023/12/02', '40001', 7);")
+                                      .arg(accountsInMonth)
+                                      .arg(accountsInMonth - 1, 4, 10, QLatin1Char('0'))),
              qPrintable(server.lastOutput()));
     RoundTripProxy proxy(server.port());
     QVERIFY(proxy.start());
     m_ledger->writeConfig(QStringLiteral("127.0.0.1/%1:%2").arg(proxy.port()).arg(database), QStringLiteral("SYSDBA"),
                           server.password());
-
+    const qint64 expectedCents = 100LL * accountsInMonth * (accountsInMonth + 1) / 2 + 500;
     const QString period = QStringLiteral("2024/03");
     const QString code = QStringLiteral("4");
-    // The Query's own statement opens the connection, and is measured too.
-    QCOMPARE(firstValue(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code)), QStringLiteral("15.00"));
-    // The relay sees a turn more now and then, when the client's next
-    // message and the server's last answer cross; each figure is the
-    // fewest of five runs.
-    int queryTrips = 1000;
-    int accountTrips = 1000;
-    int monthTrips = 1000;
-    for (int run = 0; run < 5; ++run) {
-        proxy.resetRoundTrips();
-        QCOMPARE(firstValue(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code)), QStringLiteral("15.00"));
-        queryTrips = qMin(queryTrips, proxy.roundTrips());
 
+    // The Query's own statement opens the connection.
+    QCOMPARE(cents(MonthlyQuery::amountFromText(
+                 firstValue(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code)))),
+             expectedCents);
+
+    // The first run of each view prepares its statement; later runs reuse it.
+    QVector<int> accountRuns;
+    QVector<int> monthRuns;
+    for (int run = 0; run < 5; ++run) {
         proxy.resetRoundTrips();
         AccountBreakdown::Result accounts;
         QString error;
-        QVERIFY2(AccountBreakdown::fetch(m_dataSet.get(), period, code, &accounts, &error), qPrintable(error));
-        accountTrips = qMin(accountTrips, proxy.roundTrips());
-        QCOMPARE(accounts.accounts.size(), 2);
+        QVERIFY2(m_detail->accounts(period, code, &accounts, &error), qPrintable(error));
+        accountRuns << proxy.roundTrips();
+        QCOMPARE(accounts.accounts.size(), accountsInMonth);
+        QCOMPARE(cents(accounts.total), expectedCents);
+        QCOMPARE(accounts.accounts.first().number, QStringLiteral("4%1").arg(accountsInMonth - 1, 4, 10, QLatin1Char('0')));
 
         proxy.resetRoundTrips();
         QVector<TwelveMonths::Month> months;
-        QVERIFY2(TwelveMonths::fetch(m_dataSet.get(), period, code, &months, &error), qPrintable(error));
-        monthTrips = qMin(monthTrips, proxy.roundTrips());
+        QVERIFY2(m_detail->twelveMonths(period, code, &months, &error), qPrintable(error));
+        monthRuns << proxy.roundTrips();
         QCOMPARE(months.size(), 12);
         QCOMPARE(months.at(8).amountText, QStringLiteral("7.00"));
+        QCOMPARE(cents(months.at(11).amount), expectedCents);
     }
-
-    qInfo("round trips: one class of the Query %d, accounts %d, twelve months %d", queryTrips, accountTrips,
-          monthTrips);
+    auto text = [](const QVector<int> &runs) {
+        QStringList numbers;
+        for (int trips : runs)
+            numbers << QString::number(trips);
+        return numbers.join(QLatin1Char(' '));
+    };
+    qInfo("%d accounts, round trips of five runs: accounts %s, twelve months %s", accountsInMonth,
+          qPrintable(text(accountRuns)), qPrintable(text(monthRuns)));
+    QCOMPARE(m_detail->fallbacks(), 0);
     QCOMPARE(proxy.connections(), 1);
-    // Through Qt's driver a statement that returns rows costs three or
-    // four (transaction, prepare, execute, fetch, some of which the client
-    // sends without waiting), the Query's own as well; more for a class of
-    // thousands of accounts, whose rows take several fetches.
-    QVERIFY(queryTrips >= 1);
-    QVERIFY2(accountTrips <= 4, qPrintable(QString::number(accountTrips)));
-    QVERIFY2(monthTrips <= 4, qPrintable(QString::number(monthTrips)));
+    QCOMPARE(m_module->SQLConnection1->openCount(), 1);
+    // Every run after the first, which also prepares the statement and
+    // may take one more.
+    QCOMPARE(accountRuns.mid(1), QVector<int>(4, accountTrips));
+    QCOMPARE(monthRuns.mid(1), QVector<int>(4, 3));
+    QVERIFY(accountRuns.first() <= accountTrips + 1);
+    QVERIFY(monthRuns.first() <= 4);
 }
 
 void TestClassDetailQueries::nothingIsWritten()
@@ -367,11 +495,12 @@ void TestClassDetailQueries::nothingIsWritten()
     const QStringList before = snapshot();
     QVERIFY(before.first().size() > 100);
     for (const QString &period : {"2024/03", "2024/3", "2025/01", "x'; DELETE FROM ACC_MAST; --"}) {
-        AccountBreakdown::Result accounts;
+        AccountBreakdown::Result result;
         QVector<TwelveMonths::Month> months;
-        QString error;
-        QVERIFY2(AccountBreakdown::fetch(m_dataSet.get(), period, QStringLiteral("4"), &accounts, &error), qPrintable(error));
-        QVERIFY2(TwelveMonths::fetch(m_dataSet.get(), period, QStringLiteral("4"), &months, &error), qPrintable(error));
+        accounts(period, QStringLiteral("4"), &result);
+        twelveMonths(period, QStringLiteral("4"), &months);
+        if (QTest::currentTestFailed())
+            return;
     }
     QCOMPARE(snapshot(), before);
 }

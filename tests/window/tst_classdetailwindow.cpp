@@ -1,12 +1,12 @@
 #include "accountbreakdownmodel.h"
 #include "accessibility.h"
 #include "classdetailgestures.h"
+#include "classdetailquery.h"
 #include "classdetailwindow.h"
 #include "ledgerwindow.h"
 #include "memorytable.h"
 #include "modalrunner.h"
 #include "sqlconnection.h"
-#include "sqldataset.h"
 #include "zebdbgrid.h"
 
 #include <QAccessible>
@@ -397,13 +397,11 @@ void TestClassDetailWindow::databaseErrorShowsOneMessageAndLeavesTheWindowAsItWa
 std::unique_ptr<ClassDetailWindow> TestClassDetailWindow::openDirectly(const QString &code, const QString &name,
                                                                       const QString &period)
 {
-    SqlDataSet dataSet;
-    dataSet.setSqlConnection(QStringLiteral("DataModPub.SQLConnection1"));
+    ClassDetailQuery query(QStringLiteral("DataModPub.SQLConnection1"));
     AccountBreakdown::Result accounts;
     QVector<TwelveMonths::Month> months;
     QString error;
-    if (!AccountBreakdown::fetch(&dataSet, period, code, &accounts, &error)
-        || !TwelveMonths::fetch(&dataSet, period, code, &months, &error)) {
+    if (!query.accounts(period, code, &accounts, &error) || !query.twelveMonths(period, code, &months, &error)) {
         qWarning("%s", qPrintable(error));
         return nullptr;
     }

@@ -1,0 +1,123 @@
+#include "classdetailquery.h"
+
+#include "datamodules.h"
+#include "firebirdstatement.h"
+#include "sqlconnection.h"
+#include "sqldataset.h"
+
+ClassDetailQuery::ClassDetailQuery(const QString &connectionPath, QObject *parent)
+    : QObject(parent)
+    , m_connectionPath(connectionPath)
+    , m_driver(new SqlDataSet(this))
+{
+    m_driver->setObjectName(QStringLiteral("DetailDataSet"));
+    m_driver->setSqlConnection(connectionPath);
+}
+
+ClassDetailQuery::~ClassDetailQuery() = default;
+
+bool ClassDetailQuery::accounts(const QString &period, const QString &code, AccountBreakdown::Result *result,
+                                QString *error)
+{
+    *result = AccountBreakdown::Result();
+    Rows rows;
+    if (!run(m_accounts, AccountBreakdown::Sql, AccountBreakdown::params(period, code), &rows, error))
+        return false;
+    *result = AccountBreakdown::fromRows(rows);
+    return true;
+}
+
+bool ClassDetailQuery::twelveMonths(const QString &period, const QString &code,
+                                    QVector<TwelveMonths::Month> *months, QString *error)
+{
+    months->clear();
+    const QStringList periods = TwelveMonths::periods(period);
+    Rows rows;
+    if (!run(m_months, TwelveMonths::Sql, TwelveMonths::params(periods, code), &rows, error))
+        return false;
+    *months = TwelveMonths::fromRows(periods, rows);
+    return true;
+}
+
+bool ClassDetailQuery::run(std::unique_ptr<FirebirdStatement> &statement, const char *sql,
+                           const QVector<QVariant> &params, Rows *rows, QString *error)
+{
+    SqlConnection *connection = DataModules::findComponent<SqlConnection>(m_connectionPath);
+    if (!m_driverOnly && connection) {
+        if (!connection->open()) {
+            *error = connection->lastError();
+            return false;
+        }
+        watch(connection);
+        QVector<QString> texts;
+        for (const QVariant &value : params)
+            texts << value.toString();
+        switch (runOnClient(connection, statement, sql, texts, rows, error)) {
+        case Outcome::Done:
+            return true;
+        case Outcome::ConnectionLost:
+            return false;
+        case Outcome::Failed:
+            break;
+        }
+    }
+    ++m_fallbacks;
+    return runOnDriver(sql, params, rows, error);
+}
+
+ClassDetailQuery::Outcome ClassDetailQuery::runOnClient(SqlConnection *connection,
+                                                        std::unique_ptr<FirebirdStatement> &statement,
+                                                        const char *sql, const QVector<QString> &params, Rows *rows,
+                                                        QString *error)
+{
+    const FirebirdClient *client = FirebirdClient::instance();
+    isc_db_handle attachment = 0;
+    if (!client || !FirebirdClient::attachmentOf(connection->database(), &attachment))
+        return Outcome::Failed;
+    if (statement && !statement->isPrepared())
+        return Outcome::Failed;
+    if (!statement)
+        statement = std::make_unique<FirebirdStatement>(client, attachment, QLatin1String(sql));
+    if (statement->fetchAll(params, rows))
+        return Outcome::Done;
+    if (statement->connectionLost()) {
+        *error = statement->lastError();
+        connection->close();
+        return Outcome::ConnectionLost;
+    }
+    return Outcome::Failed;
+}
+
+bool ClassDetailQuery::runOnDriver(const char *sql, const QVector<QVariant> &params, Rows *rows, QString *error)
+{
+    QVector<SqlDataSet::Row> values;
+    if (!m_driver->execute(QLatin1String(sql), params, &values)) {
+        *error = m_driver->lastError();
+        return false;
+    }
+    for (const SqlDataSet::Row &row : values) {
+        QVector<QString> texts;
+        for (const QVariant &value : row)
+            texts << (value.isNull() ? QString() : value.toString());
+        rows->append(texts);
+    }
+    return true;
+}
+
+void ClassDetailQuery::watch(SqlConnection *connection)
+{
+    if (m_watched == connection)
+        return;
+    dropStatements();
+    if (m_watched)
+        disconnect(m_watched, nullptr, this, nullptr);
+    m_watched = connection;
+    // Statements belong to the attachment they were prepared on.
+    connect(connection, &SqlConnection::closing, this, &ClassDetailQuery::dropStatements);
+}
+
+void ClassDetailQuery::dropStatements()
+{
+    m_accounts.reset();
+    m_months.reset();
+}
