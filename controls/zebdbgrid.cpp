@@ -179,17 +179,10 @@ void Tzebdbgrid::setModel(QAbstractItemModel *model)
     updateActions();
 }
 
-MemoryTable *Tzebdbgrid::table() const
-{
-    return m_table.data();
-}
-
 bool Tzebdbgrid::hasActiveData() const
 {
-    if (!model())
-        return false;
-    const QVariant active = model()->property("active");
-    return !active.isValid() || active.toBool();
+    // A table only shows data once it is created.
+    return model() && (!m_table || m_table->isActive());
 }
 
 bool Tzebdbgrid::isStripedScreenRow(int row) const

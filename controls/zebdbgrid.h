@@ -38,8 +38,6 @@ public:
     QString columnTitle(int column) const;
 
     void setModel(QAbstractItemModel *model) override;
-    // The table behind the grid when it is a MemoryTable.
-    MemoryTable *table() const;
     // A model is set and, if it says so, open.
     bool hasActiveData() const;
 

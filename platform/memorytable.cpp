@@ -88,7 +88,7 @@ int MemoryTable::fieldIndex(const QString &name) const
 
 void MemoryTable::first()
 {
-    checkBrowseMode();
+    postOrDropCurrentRow();
     m_eof = m_rows.isEmpty();
     setCurrent(m_rows.isEmpty() ? -1 : 0);
 }
@@ -96,7 +96,7 @@ void MemoryTable::first()
 void MemoryTable::next()
 {
     const int from = m_current;
-    if (checkBrowseMode()) {
+    if (postOrDropCurrentRow()) {
         // The row that followed the dropped one has taken its place.
         m_eof = from >= m_rows.size();
         return;
@@ -113,7 +113,7 @@ bool MemoryTable::moveTo(int row)
         return false;
     if (row != m_current) {
         const int from = m_current;
-        if (checkBrowseMode() && row > from)
+        if (postOrDropCurrentRow() && row > from)
             --row;
     }
     m_eof = false;
@@ -121,7 +121,7 @@ bool MemoryTable::moveTo(int row)
     return true;
 }
 
-bool MemoryTable::checkBrowseMode()
+bool MemoryTable::postOrDropCurrentRow()
 {
     if (m_state == State::Insert && !m_modified) {
         cancel();
@@ -228,14 +228,14 @@ bool MemoryTable::setFieldValue(const QString &name, const QVariant &value, QStr
 bool MemoryTable::setFieldValue(int index, const QVariant &value, QString *error)
 {
     QString why = tr("The table has no current row.");
-    if (m_current >= 0 && store(m_current, index, value, &why))
+    if (m_current >= 0 && setCellValue(m_current, index, value, &why))
         return true;
     if (error)
         *error = why;
     return false;
 }
 
-bool MemoryTable::store(int row, int column, const QVariant &value, QString *error)
+bool MemoryTable::setCellValue(int row, int column, const QVariant &value, QString *error)
 {
     QVariant stored;
     if (!validate(column, value, &stored, error))
@@ -328,7 +328,7 @@ bool MemoryTable::setData(const QModelIndex &index, const QVariant &value, int r
     if (role != Qt::EditRole || !index.isValid() || index.row() >= m_rows.size())
         return false;
     QString error;
-    if (!store(index.row(), index.column(), value, &error)) {
+    if (!setCellValue(index.row(), index.column(), value, &error)) {
         emit editRefused(error);
         return false;
     }
@@ -363,7 +363,7 @@ bool MemoryTable::insertRows(int row, int count, const QModelIndex &parent)
     if (parent.isValid() || !m_active || row < 0 || row > m_rows.size() || count != 1)
         return false;
     const int from = m_current;
-    if (checkBrowseMode() && row > from)
+    if (postOrDropCurrentRow() && row > from)
         --row;
     beginInsertRows(QModelIndex(), row, row);
     m_rows.insert(row, emptyRow());

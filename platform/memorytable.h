@@ -12,7 +12,6 @@
 class MemoryTable : public QAbstractTableModel
 {
     Q_OBJECT
-    Q_PROPERTY(bool active READ isActive)
 public:
     enum class FieldType { String, Float };
     enum class State { Browse, Edit, Insert };
@@ -99,12 +98,12 @@ signals:
 
 private:
     QVector<QVariant> emptyRow() const;
-    bool store(int row, int column, const QVariant &value, QString *error);
+    bool setCellValue(int row, int column, const QVariant &value, QString *error);
     void setState(State state);
     void setCurrent(int row);
-    // Posts a changed row, cancels an unchanged one; true when a new row
-    // was dropped.
-    bool checkBrowseMode();
+    // Leaving the current row: posts it, or drops it when it is a new row
+    // nobody changed; true when a row was dropped.
+    bool postOrDropCurrentRow();
 
     QVector<FieldDef> m_fieldDefs;
     QVector<IndexDef> m_indexDefs;

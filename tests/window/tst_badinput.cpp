@@ -3,6 +3,7 @@
 #include "memorytable.h"
 #include "modalrunner.h"
 #include "monthlysum.h"
+#include "plainmonthlysum.h"
 #include "profilefile.h"
 #include "sqlconnection.h"
 #include "sqldataset.h"
@@ -261,8 +262,8 @@ void TestBadInput::arbitraryBoxText()
         // The plain comparison, where it runs at all, agrees.
         for (const QString &code : codes) {
             QSqlQuery plain(module.SQLConnection1->database());
-            plain.prepare(QLatin1String(MonthlySum::PlainSql));
-            for (const QVariant &value : MonthlySum::plainParams(period, code))
+            plain.prepare(QLatin1String(PlainMonthlySum::Sql));
+            for (const QVariant &value : PlainMonthlySum::params(period, code))
                 plain.addBindValue(value);
             if (!plain.exec() || !plain.next()) {
                 ++plainErrors;
