@@ -5,6 +5,7 @@
 #include "privateserver.h"
 #include "roundtripproxy.h"
 #include "sqlconnection.h"
+#include "tableamounts.h"
 #include "testledger.h"
 
 #include <QLineEdit>
@@ -27,7 +28,6 @@ private slots:
 
 private:
     QStringList query();
-    QList<double> amounts() const;
     void addRows(int rows);
 
     PrivateServer m_server;
@@ -78,14 +78,6 @@ QStringList TestRoundTrips::query()
     return boxes.texts();
 }
 
-QList<double> TestRoundTrips::amounts() const
-{
-    QList<double> values;
-    for (int row = 0; row < m_form->CDS_TMP->rowCount(); ++row)
-        values << m_form->CDS_TMP->data(m_form->CDS_TMP->index(row, 2), Qt::EditRole).toDouble();
-    return values;
-}
-
 // Rows after the five built-in ones, as a user appends them in the grid:
 // class 9 first, then classes no entry has.
 void TestRoundTrips::addRows(int rows)
@@ -119,12 +111,12 @@ void TestRoundTrips::fewTripsWhateverTheRows()
     m_proxy->resetRoundTrips();
     QCOMPARE(query(), QStringList());
     const int first = m_proxy->roundTrips();
-    QCOMPARE(amounts(), expected);
+    QCOMPARE(amounts(m_form->CDS_TMP), expected);
 
     m_proxy->resetRoundTrips();
     QCOMPARE(query(), QStringList());
     const int second = m_proxy->roundTrips();
-    QCOMPARE(amounts(), expected);
+    QCOMPARE(amounts(m_form->CDS_TMP), expected);
     qInfo("%d rows: first Query %d round trips (connection included), second %d", rows, first, second);
 
     // One statement for every 50 rows; each is prepared once, in the first
@@ -138,12 +130,12 @@ void TestRoundTrips::fewTripsWhateverTheRows()
 void TestRoundTrips::laterQuerySeesNewEntries()
 {
     QCOMPARE(query(), QStringList());
-    QCOMPARE(amounts(), QList<double>({10, 0, 0, 0, 2.5}));
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({10, 0, 0, 0, 2.5}));
     // Another user books an entry while the window stays open.
     QVERIFY2(m_server.run(m_database, QStringLiteral("INSERT INTO ACC_MAST VALUES (5, '2024/03/20', '5101', 4);")),
              qPrintable(m_server.lastOutput()));
     QCOMPARE(query(), QStringList());
-    QCOMPARE(amounts(), QList<double>({10, 4, 0, 0, 2.5}));
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({10, 4, 0, 0, 2.5}));
     QVERIFY(m_server.run(m_database, QStringLiteral("DELETE FROM ACC_MAST WHERE ACC_SEQ = 5;")));
 }
 

@@ -4,6 +4,7 @@
 #include "modalrunner.h"
 #include "privateserver.h"
 #include "sqlconnection.h"
+#include "tableamounts.h"
 #include "testledger.h"
 
 #include <QLineEdit>
@@ -25,7 +26,6 @@ private slots:
 
 private:
     QStringList query();
-    QList<double> amounts() const;
 
     PrivateServer m_server;
     TestLedger m_config;
@@ -68,18 +68,10 @@ QStringList TestServerConnection::query()
     return boxes.texts();
 }
 
-QList<double> TestServerConnection::amounts() const
-{
-    QList<double> values;
-    for (int row = 0; row < m_form->CDS_TMP->rowCount(); ++row)
-        values << m_form->CDS_TMP->data(m_form->CDS_TMP->index(row, 2), Qt::EditRole).toDouble();
-    return values;
-}
-
 void TestServerConnection::queryThroughServer()
 {
     QCOMPARE(query(), QStringList());
-    QCOMPARE(amounts(), QList<double>({10, 0, 0, 0, 2.5}));
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({10, 0, 0, 0, 2.5}));
     QCOMPARE(m_module->SQLConnection1->openCount(), 1);
 }
 
@@ -92,13 +84,13 @@ void TestServerConnection::wrongPasswordIsRefusedAndNeverShown()
     QVERIFY2(messages.first().contains(QStringLiteral("password"), Qt::CaseInsensitive), qPrintable(messages.first()));
     QVERIFY(!messages.first().contains(wrong));
     QVERIFY(!messages.first().contains(m_server.password()));
-    QCOMPARE(amounts(), QList<double>({0, 0, 0, 0, 0}));
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({0, 0, 0, 0, 0}));
     QVERIFY(!m_module->SQLConnection1->isConnected());
 
     // Mended configuration: the same window connects on its next Query.
     m_config.writeConfig(m_server.databaseUrl(m_database), QStringLiteral("SYSDBA"), m_server.password());
     QCOMPARE(query(), QStringList());
-    QCOMPARE(amounts(), QList<double>({10, 0, 0, 0, 2.5}));
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({10, 0, 0, 0, 2.5}));
 }
 
 void TestServerConnection::serverGoneBetweenQueries()
@@ -112,11 +104,11 @@ void TestServerConnection::serverGoneBetweenQueries()
     QCOMPARE(messages.size(), 1);
     QVERIFY2(!messages.first().isEmpty(), "the message names the failure");
     // The failing first row keeps its amount.
-    QCOMPARE(amounts(), QList<double>({77, 0, 0, 0, 2.5}));
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({77, 0, 0, 0, 2.5}));
 
     // The next Query reconnects instead of failing for the window's life.
     QCOMPARE(query(), QStringList());
-    QCOMPARE(amounts(), QList<double>({10, 0, 0, 0, 2.5}));
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({10, 0, 0, 0, 2.5}));
     QCOMPARE(m_module->SQLConnection1->openCount(), 2);
 }
 

@@ -4,6 +4,7 @@
 #include "modalrunner.h"
 #include "privateserver.h"
 #include "sqlconnection.h"
+#include "tableamounts.h"
 #include "testledger.h"
 
 #include <QElapsedTimer>
@@ -39,14 +40,6 @@ const char Schema[] = "CREATE TABLE TUNING (LOOPS INTEGER);\n"
                       "SET TERM ;^\n"
                       "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), AMT NUMERIC(15,2),"
                       " R_AMOUNT COMPUTED BY (CASE WHEN ACC_NO STARTING WITH '6' THEN SLOW(AMT) ELSE AMT END));\n";
-
-QList<double> amounts(const MemoryTable *table)
-{
-    QList<double> values;
-    for (int row = 0; row < table->rowCount(); ++row)
-        values << table->data(table->index(row, 2), Qt::EditRole).toDouble();
-    return values;
-}
 
 } // namespace
 

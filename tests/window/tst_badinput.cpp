@@ -7,6 +7,7 @@
 #include "profilefile.h"
 #include "sqlconnection.h"
 #include "sqldataset.h"
+#include "tableamounts.h"
 #include "testledger.h"
 
 #include <QFile>
@@ -96,14 +97,6 @@ double expectedSum(const QList<Entry> &entries, const QString &period, const QSt
             sum += e.amount;
     }
     return sum;
-}
-
-QList<double> amounts(const MemoryTable *table)
-{
-    QList<double> values;
-    for (int row = 0; row < table->rowCount(); ++row)
-        values << table->data(table->index(row, 2), Qt::EditRole).toDouble();
-    return values;
 }
 
 QString quoted(const QString &text)
