@@ -155,14 +155,14 @@ void Tzebdbgrid::setModel(QAbstractItemModel *model)
     if (m_table) {
         // Connected before the view is, so that the view's own moves of the
         // current cell while rows come and go are not taken for the user's.
-        auto changing = [this] { m_following = true; };
+        auto changing = [this] { m_tableMovesCursor = true; };
         connect(m_table, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
         connect(m_table, &QAbstractItemModel::rowsAboutToBeInserted, this, changing);
     }
     QTableView::setModel(model);
     if (m_table) {
         auto changed = [this] {
-            m_following = false;
+            m_tableMovesCursor = false;
             followCursor();
             updateActions();
         };
@@ -200,13 +200,13 @@ bool Tzebdbgrid::showsFocusRect() const
 
 void Tzebdbgrid::followCursor()
 {
-    if (!m_table || m_following)
+    if (!m_table || m_tableMovesCursor)
         return;
     const int row = m_table->recNo();
     if (row >= 0 && currentIndex().row() != row) {
-        m_following = true;
+        m_tableMovesCursor = true;
         setCurrentIndex(m_table->index(row, qMax(0, currentIndex().column())));
-        m_following = false;
+        m_tableMovesCursor = false;
     }
     m_indicator->viewport()->update();
 }
@@ -221,12 +221,12 @@ void Tzebdbgrid::currentChanged(const QModelIndex &current, const QModelIndex &p
     // stops, once.
     QAbstractItemView::currentChanged(current, previous);
     if (hasFocus()) {
-        if (m_following)
+        if (m_tableMovesCursor)
             m_focusReport->start();
         else
             reportFocusedCell();
     }
-    if (m_table && !m_following && current.isValid() && current.row() != m_table->recNo()) {
+    if (m_table && !m_tableMovesCursor && current.isValid() && current.row() != m_table->recNo()) {
         m_table->moveTo(current.row());
         followCursor();
     }
@@ -282,7 +282,9 @@ void Tzebdbgrid::leave(bool forward)
 
 bool Tzebdbgrid::canEdit() const
 {
-    return hasActiveData() && editTriggers() != NoEditTriggers;
+    // Rows are added, removed and undone through the table's cursor; a
+    // model of another kind is shown, not edited row by row.
+    return m_table && hasActiveData() && editTriggers() != NoEditTriggers;
 }
 
 void Tzebdbgrid::updateActions()
@@ -299,13 +301,7 @@ void Tzebdbgrid::appendRecord()
 {
     if (!canEdit())
         return;
-    if (m_table) {
-        m_table->append();
-    } else {
-        const int row = model()->rowCount();
-        if (model()->insertRow(row))
-            setCurrentIndex(model()->index(row, qMax(0, currentIndex().column())));
-    }
+    m_table->append();
     scrollTo(currentIndex());
 }
 
@@ -313,13 +309,7 @@ void Tzebdbgrid::insertRecord()
 {
     if (!canEdit())
         return;
-    if (m_table) {
-        m_table->insert();
-    } else {
-        const int row = qMax(0, currentIndex().row());
-        if (model()->insertRow(row))
-            setCurrentIndex(model()->index(row, qMax(0, currentIndex().column())));
-    }
+    m_table->insert();
     scrollTo(currentIndex());
 }
 
@@ -332,10 +322,7 @@ bool Tzebdbgrid::deleteRecord()
                               QMessageBox::Ok | QMessageBox::Cancel);
     if (answer != QMessageBox::Ok)
         return false;
-    if (m_table)
-        m_table->deleteRecord();
-    else
-        model()->removeRow(currentIndex().row());
+    m_table->deleteRecord();
     return true;
 }
 

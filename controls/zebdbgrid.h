@@ -16,7 +16,8 @@ class QTimer;
 // inserts one, Ctrl+Delete deletes the current row once the user agrees,
 // Esc undoes the changes to the current row; the context menu offers the
 // same. Tab moves between cells, Ctrl+Tab and Ctrl+Shift+Tab to the next
-// and previous control. The current row is the table's cursor.
+// and previous control. The current row is the table's cursor; rows are
+// edited only when the model is a MemoryTable.
 class Tzebdbgrid : public QTableView
 {
     Q_OBJECT
@@ -101,7 +102,9 @@ private:
     QColor m_zebraFontColor;
     IndicatorHeader *m_indicator = nullptr;
     QPointer<MemoryTable> m_table;
-    bool m_following = false;
+    // The current cell is being moved by the table (its cursor, or rows
+    // coming and going), not by the user: the table is not to follow it.
+    bool m_tableMovesCursor = false;
     // Tells screen readers about the current cell a little later.
     QTimer *m_focusReport = nullptr;
     int m_rowsToFit = 0;
