@@ -4,6 +4,7 @@
 #include "modalrunner.h"
 #include "privateserver.h"
 #include "roundtripproxy.h"
+#include "serverwindow.h"
 #include "sqlconnection.h"
 #include "tableamounts.h"
 #include "testledger.h"
@@ -15,7 +16,7 @@
 
 // What a Query costs in round trips to a server behind a slow link,
 // counted by a relay between the window and a private server.
-class TestRoundTrips : public QObject
+class TestRoundTrips : public QObject, private ServerWindow
 {
     Q_OBJECT
 private slots:
@@ -27,15 +28,9 @@ private slots:
     void laterQuerySeesNewEntries();
 
 private:
-    QStringList query();
     void addRows(int rows);
 
-    PrivateServer m_server;
     std::unique_ptr<RoundTripProxy> m_proxy;
-    TestLedger m_config;
-    QString m_database;
-    std::unique_ptr<TFormVelmora> m_form;
-    std::unique_ptr<TDataModPub> m_module;
 };
 
 void TestRoundTrips::initTestCase()
@@ -57,25 +52,12 @@ void TestRoundTrips::initTestCase()
 void TestRoundTrips::init()
 {
     const QString url = QStringLiteral("127.0.0.1/%1:%2").arg(m_proxy->port()).arg(m_database);
-    m_config.writeConfig(url, QStringLiteral("SYSDBA"), m_server.password());
-    m_form = std::make_unique<TFormVelmora>();
-    m_module = std::make_unique<TDataModPub>();
-    m_form->show();
-    m_form->bsSkinEdit1->setText(QStringLiteral("2024"));
-    m_form->bsSkinEdit2->setText(QStringLiteral("03"));
+    openWindow(url);
 }
 
 void TestRoundTrips::cleanup()
 {
-    m_form.reset();
-    m_module.reset();
-}
-
-QStringList TestRoundTrips::query()
-{
-    MessageBoxCatcher boxes;
-    m_form->bsSkinButton1Click();
-    return boxes.texts();
+    closeWindow();
 }
 
 // Rows after the five built-in ones, as a user appends them in the grid:

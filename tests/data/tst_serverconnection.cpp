@@ -3,6 +3,7 @@
 #include "memorytable.h"
 #include "modalrunner.h"
 #include "privateserver.h"
+#include "serverwindow.h"
 #include "sqlconnection.h"
 #include "tableamounts.h"
 #include "testledger.h"
@@ -13,7 +14,7 @@
 #include <memory>
 
 // The connection through a real server on a loopback port.
-class TestServerConnection : public QObject
+class TestServerConnection : public QObject, private ServerWindow
 {
     Q_OBJECT
 private slots:
@@ -25,13 +26,7 @@ private slots:
     void serverGoneBetweenQueries();
 
 private:
-    QStringList query();
 
-    PrivateServer m_server;
-    TestLedger m_config;
-    QString m_database;
-    std::unique_ptr<TFormVelmora> m_form;
-    std::unique_ptr<TDataModPub> m_module;
 };
 
 void TestServerConnection::initTestCase()
@@ -47,25 +42,12 @@ void TestServerConnection::initTestCase()
 
 void TestServerConnection::init()
 {
-    m_config.writeConfig(m_server.databaseUrl(m_database), QStringLiteral("SYSDBA"), m_server.password());
-    m_form = std::make_unique<TFormVelmora>();
-    m_module = std::make_unique<TDataModPub>();
-    m_form->show();
-    m_form->bsSkinEdit1->setText(QStringLiteral("2024"));
-    m_form->bsSkinEdit2->setText(QStringLiteral("03"));
+    openWindow();
 }
 
 void TestServerConnection::cleanup()
 {
-    m_form.reset();
-    m_module.reset();
-}
-
-QStringList TestServerConnection::query()
-{
-    MessageBoxCatcher boxes;
-    m_form->bsSkinButton1Click();
-    return boxes.texts();
+    closeWindow();
 }
 
 void TestServerConnection::queryThroughServer()
