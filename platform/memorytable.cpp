@@ -1,39 +1,6 @@
 #include "memorytable.h"
 
-#include "textcodec.h"
-
 #include <QLocale>
-
-namespace {
-
-QLocale amountLocale()
-{
-    return QLocale(QLocale::Chinese, QLocale::Taiwan);
-}
-
-bool parseAmount(const QVariant &value, double *out)
-{
-    bool ok = false;
-    switch (value.userType()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        *out = value.toDouble(&ok);
-        return ok;
-    default:
-        break;
-    }
-    const QString text = value.toString().trimmed();
-    *out = QLocale::c().toDouble(text, &ok);
-    if (!ok)
-        *out = amountLocale().toDouble(text, &ok);
-    return ok;
-}
-
-} // namespace
 
 MemoryTable::MemoryTable(QObject *parent)
     : QAbstractTableModel(parent)
@@ -257,32 +224,7 @@ bool MemoryTable::validate(int index, const QVariant &value, QVariant *stored, Q
         *error = tr("Field %1 not found.").arg(index);
         return false;
     }
-    const FieldDef &def = m_fields.at(index);
-    if (value.isNull() || (def.type == FieldType::Float && value.toString().trimmed().isEmpty())) {
-        *stored = QVariant();
-        return true;
-    }
-    if (def.type == FieldType::Float) {
-        double amount = 0;
-        if (!parseAmount(value, &amount)) {
-            *error = tr("\"%1\" is not a number.").arg(value.toString());
-            return false;
-        }
-        *stored = amount;
-        return true;
-    }
-    const QString text = value.toString();
-    QByteArray bytes;
-    if (!TextCodec::toBig5(text, &bytes)) {
-        *error = tr("\"%1\" has characters that field %2 cannot hold (Big5).").arg(text, def.name);
-        return false;
-    }
-    if (bytes.size() > def.size) {
-        *error = tr("\"%1\" is too long for field %2: at most %3 bytes in Big5.").arg(text, def.name).arg(def.size);
-        return false;
-    }
-    *stored = text;
-    return true;
+    return m_fields.at(index).convert(value, stored, error);
 }
 
 QString MemoryTable::displayText(FieldType type, const QVariant &value)
@@ -290,7 +232,7 @@ QString MemoryTable::displayText(FieldType type, const QVariant &value)
     if (value.isNull())
         return QString();
     if (type == FieldType::Float)
-        return amountLocale().toString(value.toDouble(), 'f', 2);
+        return QLocale(QLocale::Chinese, QLocale::Taiwan).toString(value.toDouble(), 'f', 2);
     return value.toString();
 }
 

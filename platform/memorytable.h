@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tablefield.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVariant>
@@ -8,20 +10,14 @@
 // An in-memory table of typed fields that views show directly: ordered
 // rows, fields by name (without regard to case) or by position, a cursor
 // with first / next / end-of-table, and append / edit / post on the
-// current row. Text fields are sized in Big5 bytes, the host's code page.
+// current row. What a field accepts is TableField's to say.
 class MemoryTable : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum class FieldType { String, Float };
+    using FieldType = TableField::Type;
+    using FieldDef = TableField;
     enum class State { Browse, Edit, Insert };
-
-    struct FieldDef
-    {
-        QString name;
-        FieldType type = FieldType::String;
-        int size = 0; // bytes, for String fields
-    };
     struct IndexDef
     {
         QString name;
