@@ -152,17 +152,11 @@ void Tzebdbgrid::setModel(QAbstractItemModel *model)
     if (m_table)
         disconnect(m_table, nullptr, this, nullptr);
     m_table = qobject_cast<MemoryTable *>(model);
-    if (m_table) {
-        // Connected before the view is, so that the view's own moves of the
-        // current cell while rows come and go are not taken for the user's.
-        auto changing = [this] { m_tableMovesCursor = true; };
-        connect(m_table, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
-        connect(m_table, &QAbstractItemModel::rowsAboutToBeInserted, this, changing);
-    }
     QTableView::setModel(model);
     if (m_table) {
+        // Connected after the view, so that the grid comes back to the
+        // table's cursor after the view's own moves while rows come and go.
         auto changed = [this] {
-            m_tableMovesCursor = false;
             followCursor();
             updateActions();
         };
@@ -200,14 +194,11 @@ bool Tzebdbgrid::showsFocusRect() const
 
 void Tzebdbgrid::followCursor()
 {
-    if (!m_table || m_tableMovesCursor)
+    if (!m_table)
         return;
     const int row = m_table->recNo();
-    if (row >= 0 && currentIndex().row() != row) {
-        m_tableMovesCursor = true;
+    if (row >= 0 && currentIndex().row() != row)
         setCurrentIndex(m_table->index(row, qMax(0, currentIndex().column())));
-        m_tableMovesCursor = false;
-    }
     m_indicator->viewport()->update();
 }
 
@@ -220,13 +211,19 @@ void Tzebdbgrid::currentChanged(const QModelIndex &current, const QModelIndex &p
     // keyboard (a Query walks all its rows), the reader hears where it
     // stops, once.
     QAbstractItemView::currentChanged(current, previous);
+    // The table moved first when it is adding or removing rows (the view
+    // moves its current cell then too), or when its cursor is on the row
+    // the cell came to; otherwise the user moved, and the table follows.
+    const bool tableMoved = m_table
+                            && (m_table->isChangingRows()
+                                || (current.row() != previous.row() && current.row() == m_table->recNo()));
     if (hasFocus()) {
-        if (m_tableMovesCursor)
+        if (tableMoved)
             m_focusReport->start();
         else
             reportFocusedCell();
     }
-    if (m_table && !m_tableMovesCursor && current.isValid() && current.row() != m_table->recNo()) {
+    if (m_table && !tableMoved && current.isValid() && current.row() != m_table->recNo()) {
         m_table->moveTo(current.row());
         followCursor();
     }

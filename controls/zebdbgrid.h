@@ -102,9 +102,6 @@ private:
     QColor m_zebraFontColor;
     IndicatorHeader *m_indicator = nullptr;
     QPointer<MemoryTable> m_table;
-    // The current cell is being moved by the table (its cursor, or rows
-    // coming and going), not by the user: the table is not to follow it.
-    bool m_tableMovesCursor = false;
     // Tells screen readers about the current cell a little later.
     QTimer *m_focusReport = nullptr;
     int m_rowsToFit = 0;

@@ -2,6 +2,30 @@
 
 #include <QLocale>
 
+namespace {
+
+// Marks the table as changing its rows for the life of a begin/end pair
+// of the model; a removal inside an insertion keeps the mark.
+class RowsChanging
+{
+public:
+    explicit RowsChanging(bool *flag)
+        : m_flag(flag)
+        , m_was(*flag)
+    {
+        *m_flag = true;
+    }
+    ~RowsChanging() { *m_flag = m_was; }
+    RowsChanging(const RowsChanging &) = delete;
+    RowsChanging &operator=(const RowsChanging &) = delete;
+
+private:
+    bool *m_flag;
+    bool m_was;
+};
+
+} // namespace
+
 MemoryTable::MemoryTable(QObject *parent)
     : QAbstractTableModel(parent)
 {
@@ -19,6 +43,7 @@ void MemoryTable::addIndexDef(const QString &name, const QString &fields)
 
 void MemoryTable::createDataSet()
 {
+    const RowsChanging changing(&m_changingRows);
     beginResetModel();
     m_fields = m_fieldDefs;
     m_titles = QStringList();
@@ -35,6 +60,7 @@ void MemoryTable::createDataSet()
 
 void MemoryTable::emptyDataSet()
 {
+    const RowsChanging changing(&m_changingRows);
     beginResetModel();
     m_rows.clear();
     m_current = -1;
@@ -307,15 +333,18 @@ bool MemoryTable::insertRows(int row, int count, const QModelIndex &parent)
     const int from = m_current;
     if (postOrDropCurrentRow() && row > from)
         --row;
-    beginInsertRows(QModelIndex(), row, row);
-    m_rows.insert(row, emptyRow());
     // Views that follow the cursor read it when told of the new row.
     const int previous = m_current;
-    m_current = row;
-    m_eof = false;
-    m_modified = false;
-    m_state = State::Insert;
-    endInsertRows();
+    {
+        const RowsChanging changing(&m_changingRows);
+        beginInsertRows(QModelIndex(), row, row);
+        m_rows.insert(row, emptyRow());
+        m_current = row;
+        m_eof = false;
+        m_modified = false;
+        m_state = State::Insert;
+        endInsertRows();
+    }
     emit stateChanged();
     if (previous != row)
         emit cursorMoved(row);
@@ -326,22 +355,25 @@ bool MemoryTable::removeRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || row < 0 || count < 1 || row + count > m_rows.size())
         return false;
-    beginRemoveRows(QModelIndex(), row, row + count - 1);
-    m_rows.remove(row, count);
-    // The cursor stays on its row, or goes to the one after the removed
-    // rows (the last row when they were at the end).
     const int previous = m_current;
-    if (m_current >= row + count)
-        m_current -= count;
-    else if (m_current >= row)
-        m_current = row;
-    if (m_current >= m_rows.size())
-        m_current = m_rows.size() - 1;
-    m_eof = m_rows.isEmpty();
     const bool stateChange = m_state != State::Browse;
-    m_state = State::Browse;
-    m_modified = false;
-    endRemoveRows();
+    {
+        const RowsChanging changing(&m_changingRows);
+        beginRemoveRows(QModelIndex(), row, row + count - 1);
+        m_rows.remove(row, count);
+        // The cursor stays on its row, or goes to the one after the
+        // removed rows (the last row when they were at the end).
+        if (m_current >= row + count)
+            m_current -= count;
+        else if (m_current >= row)
+            m_current = row;
+        if (m_current >= m_rows.size())
+            m_current = m_rows.size() - 1;
+        m_eof = m_rows.isEmpty();
+        m_state = State::Browse;
+        m_modified = false;
+        endRemoveRows();
+    }
     if (stateChange)
         emit stateChanged();
     if (previous != m_current)

@@ -50,6 +50,9 @@ public:
     State state() const { return m_state; }
     // Whether a field of the row being edited or inserted was set.
     bool isModified() const { return m_modified; }
+    // Rows are being added or removed, or the table made anew: views that
+    // move their current cell meanwhile are not moving the cursor.
+    bool isChangingRows() const { return m_changingRows; }
 
     // Editing the current row; post() ends the edit, cancel() undoes it.
     void append();
@@ -111,5 +114,6 @@ private:
     bool m_eof = true;
     bool m_active = false;
     bool m_modified = false;
+    bool m_changingRows = false;
     State m_state = State::Browse;
 };

@@ -67,6 +67,7 @@ private slots:
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void deleteEveryRow();
+    void cursorStillWhileRowsChange();
     void appendedRowTakesPartInQuery();
 
 private:
@@ -269,6 +270,30 @@ void TestGridEditing::deleteEveryRow()
     QCOMPARE(answerer.texts().size(), 3);
     QVERIFY(!chooseFromMenu(m_grid, m_grid->deleteAction()));
     QCOMPARE(answerer.texts().size(), 3);
+}
+
+void TestGridEditing::cursorStillWhileRowsChange()
+{
+    // The view moves its current cell while rows come and go; the table's
+    // cursor must not move with it in the middle of the change.
+    showWindow();
+    QStringList movedMidChange;
+    connect(m_table, &MemoryTable::cursorMoved, m_grid, [&](int row) {
+        if (m_table->isChangingRows())
+            movedMidChange << QString::number(row);
+    });
+    MessageBoxCatcher answerer;
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QTest::keyClick(m_grid, Qt::Key_Down); // a new row at the end
+    QTest::keyClick(m_grid, Qt::Key_Up); // dropped again
+    QTest::keyClick(m_grid, Qt::Key_Insert);
+    QTest::keyClick(m_grid, Qt::Key_Escape);
+    QTest::keyClick(m_grid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(answerer.texts().size(), 1);
+    QCOMPARE(ids(), QStringList({"A", "B"}));
+    QCOMPARE(m_grid->currentIndex().row(), m_table->recNo());
+    QCOMPARE(movedMidChange, QStringList());
 }
 
 void TestGridEditing::appendedRowTakesPartInQuery()
