@@ -48,7 +48,10 @@ protected:
 
 void watchForUnexpectedMessageBoxes()
 {
-    qApp->installEventFilter(new UnexpectedMessageBoxes(qApp));
+    // Not qApp: with QApplication's header that is a cast to QApplication,
+    // and the GUI-less tests run a QCoreApplication.
+    QCoreApplication *app = QCoreApplication::instance();
+    app->installEventFilter(new UnexpectedMessageBoxes(app));
 }
 
 } // namespace
