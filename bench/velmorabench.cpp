@@ -35,6 +35,7 @@
 #include "frndatamod.h"
 #include "monthlyquery.h"
 #include "monthlysum.h"
+#include "plainmonthlysum.h"
 #include "profilefile.h"
 #include "roundtripproxy.h"
 #include "showdlg.h"
@@ -311,7 +312,7 @@ int runQueries(const Options &options)
     rowByRow(&client, MonthlySum::Sql, MonthlySum::params, period(0));
     const Reads afterFive = readsSoFar(connection);
     if (options.plain)
-        rowByRow(&client, MonthlySum::PlainSql, MonthlySum::plainParams, period(0));
+        rowByRow(&client, PlainMonthlySum::Sql, PlainMonthlySum::params, period(0));
     const Reads afterPlain = readsSoFar(connection);
 
     // One month per run, every form; the order turns round each run.
@@ -333,7 +334,7 @@ int runQueries(const Options &options)
             else if (form == 1)
                 amounts[form] = rowByRow(&client, MonthlySum::Sql, MonthlySum::params, month);
             else
-                amounts[form] = rowByRow(&client, MonthlySum::PlainSql, MonthlySum::plainParams, month);
+                amounts[form] = rowByRow(&client, PlainMonthlySum::Sql, PlainMonthlySum::params, month);
             ms[form] = milliseconds(timer);
         }
         for (int form = 1; form < forms; ++form) {

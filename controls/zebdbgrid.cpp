@@ -152,17 +152,11 @@ void Tzebdbgrid::setModel(QAbstractItemModel *model)
     if (m_table)
         disconnect(m_table, nullptr, this, nullptr);
     m_table = qobject_cast<MemoryTable *>(model);
-    if (m_table) {
-        // Connected before the view is, so that the view's own moves of the
-        // current cell while rows come and go are not taken for the user's.
-        auto changing = [this] { m_following = true; };
-        connect(m_table, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
-        connect(m_table, &QAbstractItemModel::rowsAboutToBeInserted, this, changing);
-    }
     QTableView::setModel(model);
     if (m_table) {
+        // Connected after the view, so that the grid comes back to the
+        // table's cursor after the view's own moves while rows come and go.
         auto changed = [this] {
-            m_following = false;
             followCursor();
             updateActions();
         };
@@ -179,17 +173,10 @@ void Tzebdbgrid::setModel(QAbstractItemModel *model)
     updateActions();
 }
 
-MemoryTable *Tzebdbgrid::table() const
-{
-    return m_table.data();
-}
-
 bool Tzebdbgrid::hasActiveData() const
 {
-    if (!model())
-        return false;
-    const QVariant active = model()->property("active");
-    return !active.isValid() || active.toBool();
+    // A table only shows data once it is created.
+    return model() && (!m_table || m_table->isActive());
 }
 
 bool Tzebdbgrid::isStripedScreenRow(int row) const
@@ -207,14 +194,11 @@ bool Tzebdbgrid::showsFocusRect() const
 
 void Tzebdbgrid::followCursor()
 {
-    if (!m_table || m_following)
+    if (!m_table)
         return;
     const int row = m_table->recNo();
-    if (row >= 0 && currentIndex().row() != row) {
-        m_following = true;
+    if (row >= 0 && currentIndex().row() != row)
         setCurrentIndex(m_table->index(row, qMax(0, currentIndex().column())));
-        m_following = false;
-    }
     m_indicator->viewport()->update();
 }
 
@@ -227,13 +211,19 @@ void Tzebdbgrid::currentChanged(const QModelIndex &current, const QModelIndex &p
     // keyboard (a Query walks all its rows), the reader hears where it
     // stops, once.
     QAbstractItemView::currentChanged(current, previous);
+    // The table moved first when it is adding or removing rows (the view
+    // moves its current cell then too), or when its cursor is on the row
+    // the cell came to; otherwise the user moved, and the table follows.
+    const bool tableMoved = m_table
+                            && (m_table->isChangingRows()
+                                || (current.row() != previous.row() && current.row() == m_table->recNo()));
     if (hasFocus()) {
-        if (m_following)
+        if (tableMoved)
             m_focusReport->start();
         else
             reportFocusedCell();
     }
-    if (m_table && !m_following && current.isValid() && current.row() != m_table->recNo()) {
+    if (m_table && !tableMoved && current.isValid() && current.row() != m_table->recNo()) {
         m_table->moveTo(current.row());
         followCursor();
     }
@@ -289,7 +279,9 @@ void Tzebdbgrid::leave(bool forward)
 
 bool Tzebdbgrid::canEdit() const
 {
-    return hasActiveData() && editTriggers() != NoEditTriggers;
+    // Rows are added, removed and undone through the table's cursor; a
+    // model of another kind is shown, not edited row by row.
+    return m_table && hasActiveData() && editTriggers() != NoEditTriggers;
 }
 
 void Tzebdbgrid::updateActions()
@@ -306,13 +298,7 @@ void Tzebdbgrid::appendRecord()
 {
     if (!canEdit())
         return;
-    if (m_table) {
-        m_table->append();
-    } else {
-        const int row = model()->rowCount();
-        if (model()->insertRow(row))
-            setCurrentIndex(model()->index(row, qMax(0, currentIndex().column())));
-    }
+    m_table->append();
     scrollTo(currentIndex());
 }
 
@@ -320,13 +306,7 @@ void Tzebdbgrid::insertRecord()
 {
     if (!canEdit())
         return;
-    if (m_table) {
-        m_table->insert();
-    } else {
-        const int row = qMax(0, currentIndex().row());
-        if (model()->insertRow(row))
-            setCurrentIndex(model()->index(row, qMax(0, currentIndex().column())));
-    }
+    m_table->insert();
     scrollTo(currentIndex());
 }
 
@@ -339,10 +319,7 @@ bool Tzebdbgrid::deleteRecord()
                               QMessageBox::Ok | QMessageBox::Cancel);
     if (answer != QMessageBox::Ok)
         return false;
-    if (m_table)
-        m_table->deleteRecord();
-    else
-        model()->removeRow(currentIndex().row());
+    m_table->deleteRecord();
     return true;
 }
 

@@ -16,7 +16,8 @@ class QTimer;
 // inserts one, Ctrl+Delete deletes the current row once the user agrees,
 // Esc undoes the changes to the current row; the context menu offers the
 // same. Tab moves between cells, Ctrl+Tab and Ctrl+Shift+Tab to the next
-// and previous control. The current row is the table's cursor.
+// and previous control. The current row is the table's cursor; rows are
+// edited only when the model is a MemoryTable.
 class Tzebdbgrid : public QTableView
 {
     Q_OBJECT
@@ -38,8 +39,6 @@ public:
     QString columnTitle(int column) const;
 
     void setModel(QAbstractItemModel *model) override;
-    // The table behind the grid when it is a MemoryTable.
-    MemoryTable *table() const;
     // A model is set and, if it says so, open.
     bool hasActiveData() const;
 
@@ -103,7 +102,6 @@ private:
     QColor m_zebraFontColor;
     IndicatorHeader *m_indicator = nullptr;
     QPointer<MemoryTable> m_table;
-    bool m_following = false;
     // Tells screen readers about the current cell a little later.
     QTimer *m_focusReport = nullptr;
     int m_rowsToFit = 0;

@@ -14,11 +14,9 @@ TDataModPub::TDataModPub(QObject *parent)
     SQLConnection1->setObjectName(QStringLiteral("SQLConnection1"));
     SQLConnection1->setConnectionName(QStringLiteral("Quandor"));
     SQLConnection1->setLoadParamsOnConnect(true);
-    SQLConnection1->setLoginPrompt(false);
+    // The driver's library, entry and client library are read from the
+    // driver's section of dbxdrivers.ini when the connection opens.
     SQLConnection1->setDriverName(QStringLiteral("Interbase"));
-    SQLConnection1->setLibraryName(QStringLiteral("dbexpint.dll"));
-    SQLConnection1->setGetDriverFunc(QStringLiteral("getSQLDriverINTERBASE"));
-    SQLConnection1->setVendorLib(QStringLiteral("gds32.dll"));
     // Held until the first connect, which replaces them with the entry
     // "Quandor" of dbxconnections.ini. Database and Password have no
     // built-in value: they come from that entry.

@@ -11,7 +11,6 @@ class DataSetProvider : public QObject
 public:
     explicit DataSetProvider(QObject *parent = nullptr);
 
-    SqlDataSet *dataSet() const { return m_dataSet; }
     void setDataSet(SqlDataSet *dataSet) { m_dataSet = dataSet; }
     // Whether a client may send its own statement text.
     bool allowCommandText() const { return m_allowCommandText; }

@@ -1,37 +1,28 @@
 #include "memorytable.h"
 
-#include "textcodec.h"
-
 #include <QLocale>
 
 namespace {
 
-QLocale amountLocale()
+// Marks the table as changing its rows for the life of a begin/end pair
+// of the model; a removal inside an insertion keeps the mark.
+class RowsChanging
 {
-    return QLocale(QLocale::Chinese, QLocale::Taiwan);
-}
-
-bool parseAmount(const QVariant &value, double *out)
-{
-    bool ok = false;
-    switch (value.userType()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        *out = value.toDouble(&ok);
-        return ok;
-    default:
-        break;
+public:
+    explicit RowsChanging(bool *flag)
+        : m_flag(flag)
+        , m_was(*flag)
+    {
+        *m_flag = true;
     }
-    const QString text = value.toString().trimmed();
-    *out = QLocale::c().toDouble(text, &ok);
-    if (!ok)
-        *out = amountLocale().toDouble(text, &ok);
-    return ok;
-}
+    ~RowsChanging() { *m_flag = m_was; }
+    RowsChanging(const RowsChanging &) = delete;
+    RowsChanging &operator=(const RowsChanging &) = delete;
+
+private:
+    bool *m_flag;
+    bool m_was;
+};
 
 } // namespace
 
@@ -52,6 +43,7 @@ void MemoryTable::addIndexDef(const QString &name, const QString &fields)
 
 void MemoryTable::createDataSet()
 {
+    const RowsChanging changing(&m_changingRows);
     beginResetModel();
     m_fields = m_fieldDefs;
     m_titles = QStringList();
@@ -68,6 +60,7 @@ void MemoryTable::createDataSet()
 
 void MemoryTable::emptyDataSet()
 {
+    const RowsChanging changing(&m_changingRows);
     beginResetModel();
     m_rows.clear();
     m_current = -1;
@@ -88,7 +81,7 @@ int MemoryTable::fieldIndex(const QString &name) const
 
 void MemoryTable::first()
 {
-    checkBrowseMode();
+    postOrDropCurrentRow();
     m_eof = m_rows.isEmpty();
     setCurrent(m_rows.isEmpty() ? -1 : 0);
 }
@@ -96,7 +89,7 @@ void MemoryTable::first()
 void MemoryTable::next()
 {
     const int from = m_current;
-    if (checkBrowseMode()) {
+    if (postOrDropCurrentRow()) {
         // The row that followed the dropped one has taken its place.
         m_eof = from >= m_rows.size();
         return;
@@ -113,7 +106,7 @@ bool MemoryTable::moveTo(int row)
         return false;
     if (row != m_current) {
         const int from = m_current;
-        if (checkBrowseMode() && row > from)
+        if (postOrDropCurrentRow() && row > from)
             --row;
     }
     m_eof = false;
@@ -121,7 +114,7 @@ bool MemoryTable::moveTo(int row)
     return true;
 }
 
-bool MemoryTable::checkBrowseMode()
+bool MemoryTable::postOrDropCurrentRow()
 {
     if (m_state == State::Insert && !m_modified) {
         cancel();
@@ -228,14 +221,14 @@ bool MemoryTable::setFieldValue(const QString &name, const QVariant &value, QStr
 bool MemoryTable::setFieldValue(int index, const QVariant &value, QString *error)
 {
     QString why = tr("The table has no current row.");
-    if (m_current >= 0 && store(m_current, index, value, &why))
+    if (m_current >= 0 && setCellValue(m_current, index, value, &why))
         return true;
     if (error)
         *error = why;
     return false;
 }
 
-bool MemoryTable::store(int row, int column, const QVariant &value, QString *error)
+bool MemoryTable::setCellValue(int row, int column, const QVariant &value, QString *error)
 {
     QVariant stored;
     if (!validate(column, value, &stored, error))
@@ -257,32 +250,7 @@ bool MemoryTable::validate(int index, const QVariant &value, QVariant *stored, Q
         *error = tr("Field %1 not found.").arg(index);
         return false;
     }
-    const FieldDef &def = m_fields.at(index);
-    if (value.isNull() || (def.type == FieldType::Float && value.toString().trimmed().isEmpty())) {
-        *stored = QVariant();
-        return true;
-    }
-    if (def.type == FieldType::Float) {
-        double amount = 0;
-        if (!parseAmount(value, &amount)) {
-            *error = tr("\"%1\" is not a number.").arg(value.toString());
-            return false;
-        }
-        *stored = amount;
-        return true;
-    }
-    const QString text = value.toString();
-    QByteArray bytes;
-    if (!TextCodec::toBig5(text, &bytes)) {
-        *error = tr("\"%1\" has characters that field %2 cannot hold (Big5).").arg(text, def.name);
-        return false;
-    }
-    if (bytes.size() > def.size) {
-        *error = tr("\"%1\" is too long for field %2: at most %3 bytes in Big5.").arg(text, def.name).arg(def.size);
-        return false;
-    }
-    *stored = text;
-    return true;
+    return m_fields.at(index).convert(value, stored, error);
 }
 
 QString MemoryTable::displayText(FieldType type, const QVariant &value)
@@ -290,7 +258,7 @@ QString MemoryTable::displayText(FieldType type, const QVariant &value)
     if (value.isNull())
         return QString();
     if (type == FieldType::Float)
-        return amountLocale().toString(value.toDouble(), 'f', 2);
+        return QLocale(QLocale::Chinese, QLocale::Taiwan).toString(value.toDouble(), 'f', 2);
     return value.toString();
 }
 
@@ -328,7 +296,7 @@ bool MemoryTable::setData(const QModelIndex &index, const QVariant &value, int r
     if (role != Qt::EditRole || !index.isValid() || index.row() >= m_rows.size())
         return false;
     QString error;
-    if (!store(index.row(), index.column(), value, &error)) {
+    if (!setCellValue(index.row(), index.column(), value, &error)) {
         emit editRefused(error);
         return false;
     }
@@ -363,17 +331,20 @@ bool MemoryTable::insertRows(int row, int count, const QModelIndex &parent)
     if (parent.isValid() || !m_active || row < 0 || row > m_rows.size() || count != 1)
         return false;
     const int from = m_current;
-    if (checkBrowseMode() && row > from)
+    if (postOrDropCurrentRow() && row > from)
         --row;
-    beginInsertRows(QModelIndex(), row, row);
-    m_rows.insert(row, emptyRow());
     // Views that follow the cursor read it when told of the new row.
     const int previous = m_current;
-    m_current = row;
-    m_eof = false;
-    m_modified = false;
-    m_state = State::Insert;
-    endInsertRows();
+    {
+        const RowsChanging changing(&m_changingRows);
+        beginInsertRows(QModelIndex(), row, row);
+        m_rows.insert(row, emptyRow());
+        m_current = row;
+        m_eof = false;
+        m_modified = false;
+        m_state = State::Insert;
+        endInsertRows();
+    }
     emit stateChanged();
     if (previous != row)
         emit cursorMoved(row);
@@ -384,22 +355,25 @@ bool MemoryTable::removeRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || row < 0 || count < 1 || row + count > m_rows.size())
         return false;
-    beginRemoveRows(QModelIndex(), row, row + count - 1);
-    m_rows.remove(row, count);
-    // The cursor stays on its row, or goes to the one after the removed
-    // rows (the last row when they were at the end).
     const int previous = m_current;
-    if (m_current >= row + count)
-        m_current -= count;
-    else if (m_current >= row)
-        m_current = row;
-    if (m_current >= m_rows.size())
-        m_current = m_rows.size() - 1;
-    m_eof = m_rows.isEmpty();
     const bool stateChange = m_state != State::Browse;
-    m_state = State::Browse;
-    m_modified = false;
-    endRemoveRows();
+    {
+        const RowsChanging changing(&m_changingRows);
+        beginRemoveRows(QModelIndex(), row, row + count - 1);
+        m_rows.remove(row, count);
+        // The cursor stays on its row, or goes to the one after the
+        // removed rows (the last row when they were at the end).
+        if (m_current >= row + count)
+            m_current -= count;
+        else if (m_current >= row)
+            m_current = row;
+        if (m_current >= m_rows.size())
+            m_current = m_rows.size() - 1;
+        m_eof = m_rows.isEmpty();
+        m_state = State::Browse;
+        m_modified = false;
+        endRemoveRows();
+    }
     if (stateChange)
         emit stateChanged();
     if (previous != m_current)

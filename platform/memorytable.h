@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tablefield.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVariant>
@@ -8,21 +10,14 @@
 // An in-memory table of typed fields that views show directly: ordered
 // rows, fields by name (without regard to case) or by position, a cursor
 // with first / next / end-of-table, and append / edit / post on the
-// current row. Text fields are sized in Big5 bytes, the host's code page.
+// current row. What a field accepts is TableField's to say.
 class MemoryTable : public QAbstractTableModel
 {
     Q_OBJECT
-    Q_PROPERTY(bool active READ isActive)
 public:
-    enum class FieldType { String, Float };
+    using FieldType = TableField::Type;
+    using FieldDef = TableField;
     enum class State { Browse, Edit, Insert };
-
-    struct FieldDef
-    {
-        QString name;
-        FieldType type = FieldType::String;
-        int size = 0; // bytes, for String fields
-    };
     struct IndexDef
     {
         QString name;
@@ -55,6 +50,9 @@ public:
     State state() const { return m_state; }
     // Whether a field of the row being edited or inserted was set.
     bool isModified() const { return m_modified; }
+    // Rows are being added or removed, or the table made anew: views that
+    // move their current cell meanwhile are not moving the cursor.
+    bool isChangingRows() const { return m_changingRows; }
 
     // Editing the current row; post() ends the edit, cancel() undoes it.
     void append();
@@ -99,12 +97,12 @@ signals:
 
 private:
     QVector<QVariant> emptyRow() const;
-    bool store(int row, int column, const QVariant &value, QString *error);
+    bool setCellValue(int row, int column, const QVariant &value, QString *error);
     void setState(State state);
     void setCurrent(int row);
-    // Posts a changed row, cancels an unchanged one; true when a new row
-    // was dropped.
-    bool checkBrowseMode();
+    // Leaving the current row: posts it, or drops it when it is a new row
+    // nobody changed; true when a row was dropped.
+    bool postOrDropCurrentRow();
 
     QVector<FieldDef> m_fieldDefs;
     QVector<IndexDef> m_indexDefs;
@@ -116,5 +114,6 @@ private:
     bool m_eof = true;
     bool m_active = false;
     bool m_modified = false;
+    bool m_changingRows = false;
     State m_state = State::Browse;
 };

@@ -175,31 +175,29 @@ bool SqlConnection::resolveDriver(QString *qtDriver)
     ProfileFile file;
     if (!loadFile(DbxConfig::DriversFile, &file))
         return false;
-    if (m_driverName.isEmpty())
-        return fail(tr("Connection \"%1\" names no DriverName.").arg(m_connectionName));
     if (!file.hasSection(m_driverName))
         return fail(tr("Driver \"%1\" is not defined in %2.").arg(m_driverName, file.path()));
 
-    m_libraryName = file.value(m_driverName, QStringLiteral("LibraryName"));
-    m_getDriverFunc = file.value(m_driverName, QStringLiteral("GetDriverFunc"));
-    m_vendorLib = file.value(m_driverName, QStringLiteral("VendorLib"));
+    const QString libraryName = file.value(m_driverName, QStringLiteral("LibraryName"));
+    const QString getDriverFunc = file.value(m_driverName, QStringLiteral("GetDriverFunc"));
+    const QString vendorLib = file.value(m_driverName, QStringLiteral("VendorLib"));
 
     bool known = false;
     for (const char *library : InterBaseLibraries)
-        known = known || m_libraryName.compare(QLatin1String(library), Qt::CaseInsensitive) == 0;
+        known = known || libraryName.compare(QLatin1String(library), Qt::CaseInsensitive) == 0;
     if (!known)
-        return fail(tr("Driver library \"%1\" of driver \"%2\" is not available.").arg(m_libraryName, m_driverName));
-    if (m_getDriverFunc.compare(QLatin1String(InterBaseEntry), Qt::CaseInsensitive) != 0)
-        return fail(tr("Driver library \"%1\" has no entry \"%2\".").arg(m_libraryName, m_getDriverFunc));
+        return fail(tr("Driver library \"%1\" of driver \"%2\" is not available.").arg(libraryName, m_driverName));
+    if (getDriverFunc.compare(QLatin1String(InterBaseEntry), Qt::CaseInsensitive) != 0)
+        return fail(tr("Driver library \"%1\" has no entry \"%2\".").arg(libraryName, getDriverFunc));
     if (!QSqlDatabase::isDriverAvailable(QLatin1String(QtInterBaseDriver)))
         return fail(tr("Driver library \"%1\": the Qt SQL driver %2 is not installed.")
-                        .arg(m_libraryName, QLatin1String(QtInterBaseDriver)));
+                        .arg(libraryName, QLatin1String(QtInterBaseDriver)));
 
-    if (m_vendorLib.isEmpty())
+    if (vendorLib.isEmpty())
         return fail(tr("Driver \"%1\" names no VendorLib.").arg(m_driverName));
-    QLibrary vendor(platformVendorLibrary(m_vendorLib));
+    QLibrary vendor(platformVendorLibrary(vendorLib));
     if (!vendor.load())
-        return fail(tr("Vendor library \"%1\" could not be loaded: %2").arg(m_vendorLib, vendor.errorString()));
+        return fail(tr("Vendor library \"%1\" could not be loaded: %2").arg(vendorLib, vendor.errorString()));
 
     *qtDriver = QLatin1String(QtInterBaseDriver);
     return true;

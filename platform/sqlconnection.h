@@ -8,7 +8,9 @@
 
 // A named database connection that opens itself on first use: only then
 // does it read its entry in dbxconnections.ini (when LoadParamsOnConnect is
-// on) and its driver's section in dbxdrivers.ini, and load the driver. The
+// on) and its driver's section in dbxdrivers.ini, whose LibraryName,
+// GetDriverFunc and VendorLib choose and load the driver. It never asks the
+// user to log in: User_Name and Password come from the entry. The
 // Qt SQL connection it opens is named "<owner>.<name>", for example
 // "DataModPub.SQLConnection1".
 class ProfileFile;
@@ -26,16 +28,8 @@ public:
     void setConnectionName(const QString &name) { m_connectionName = name; }
     QString driverName() const { return m_driverName; }
     void setDriverName(const QString &name) { m_driverName = name; }
-    QString libraryName() const { return m_libraryName; }
-    void setLibraryName(const QString &name) { m_libraryName = name; }
-    QString getDriverFunc() const { return m_getDriverFunc; }
-    void setGetDriverFunc(const QString &name) { m_getDriverFunc = name; }
-    QString vendorLib() const { return m_vendorLib; }
-    void setVendorLib(const QString &name) { m_vendorLib = name; }
     bool loadParamsOnConnect() const { return m_loadParamsOnConnect; }
     void setLoadParamsOnConnect(bool on) { m_loadParamsOnConnect = on; }
-    bool loginPrompt() const { return m_loginPrompt; }
-    void setLoginPrompt(bool on) { m_loginPrompt = on; }
 
     Params params() const { return m_params; }
     void setParams(const Params &params) { m_params = params; }
@@ -71,11 +65,7 @@ private:
 
     QString m_connectionName;
     QString m_driverName;
-    QString m_libraryName;
-    QString m_getDriverFunc;
-    QString m_vendorLib;
     bool m_loadParamsOnConnect = false;
-    bool m_loginPrompt = true;
     Params m_params;
     QString m_lastError;
     QString m_openedAs;

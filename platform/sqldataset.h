@@ -19,8 +19,6 @@ public:
 
     QString sqlConnection() const { return m_sqlConnection; }
     void setSqlConnection(const QString &path) { m_sqlConnection = path; }
-    int maxBlobSize() const { return m_maxBlobSize; }
-    void setMaxBlobSize(int bytes) { m_maxBlobSize = bytes; }
 
     // Runs the statement; numbers come back as exact text. On failure the
     // rows are empty and lastError() says why.
@@ -29,6 +27,5 @@ public:
 
 private:
     QString m_sqlConnection;
-    int m_maxBlobSize = -1;
     QString m_lastError;
 };

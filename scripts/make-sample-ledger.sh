@@ -13,16 +13,8 @@ sql=$(mktemp)
 trap 'rm -f "$sql"' EXIT
 {
   echo "CREATE DATABASE '$db' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;"
-  cat <<'SQL'
-CREATE TABLE ACC_MAST (
-  ACC_SEQ   INTEGER NOT NULL PRIMARY KEY,
-  ACC_DATE  VARCHAR(10) NOT NULL,
-  ACC_NO    VARCHAR(8) NOT NULL,
-  ACC_MEMO  VARCHAR(40),
-  R_AMOUNT  NUMERIC(15,2)
-);
-CREATE INDEX ACC_MAST_DATE ON ACC_MAST (ACC_DATE);
-SQL
+  cat "$(dirname "$0")/acc-mast.sql"
+  echo "CREATE INDEX ACC_MAST_DATE ON ACC_MAST (ACC_DATE);"
   # Monthly entries per class with seasonal revenue; deterministic.
   awk 'BEGIN {
     srand(20250101); seq = 0

@@ -59,8 +59,8 @@ void SkinCaptionBar::setSkin(const SkinData *skin)
         closeBackground = background;
     const QPixmap glyphs = skin->pixmap(QStringLiteral("CaptionButtons"), QStringLiteral("Glyphs"));
     for (SkinCaptionButton *button : {m_systemMenu, m_rollUp, m_minimize, m_maximize})
-        button->setImages(background, glyphs, skin->skinEffects());
-    m_close->setImages(closeBackground, glyphs, skin->skinEffects());
+        button->setImages(background, glyphs);
+    m_close->setImages(closeBackground, glyphs);
     setFixedHeight(sizeHint().height());
     for (SkinCaptionButton *button : {m_systemMenu, m_rollUp, m_minimize, m_maximize, m_close})
         button->setGlyphColors(m_activeText, m_inactiveText);

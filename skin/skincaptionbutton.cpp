@@ -18,11 +18,10 @@ void SkinCaptionButton::setGlyph(Glyph glyph)
     update();
 }
 
-void SkinCaptionButton::setImages(const QPixmap &background, const QPixmap &glyphs, bool hotTracking)
+void SkinCaptionButton::setImages(const QPixmap &background, const QPixmap &glyphs)
 {
     m_background = background;
     m_glyphs = glyphs;
-    m_hotTracking = hotTracking;
     setFixedSize(sizeHint());
     update();
 }
@@ -55,7 +54,7 @@ bool SkinCaptionButton::event(QEvent *event)
 void SkinCaptionButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const int state = isDown() ? 2 : (m_hotTracking && underMouse() ? 1 : 0);
+    const int state = isDown() ? 2 : (underMouse() ? 1 : 0);
     const QSize cell = sizeHint();
     p.drawPixmap(0, 0, m_background, state * cell.width(), 0, cell.width(), cell.height());
 

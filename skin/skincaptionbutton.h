@@ -17,7 +17,7 @@ public:
 
     Glyph glyph() const { return m_glyph; }
     void setGlyph(Glyph glyph);
-    void setImages(const QPixmap &background, const QPixmap &glyphs, bool hotTracking);
+    void setImages(const QPixmap &background, const QPixmap &glyphs);
     // The glyph's colour while the window is active and while it is not.
     void setGlyphColors(const QColor &active, const QColor &inactive);
 
@@ -33,5 +33,4 @@ private:
     QPixmap m_glyphs;
     QColor m_activeGlyph;
     QColor m_inactiveGlyph;
-    bool m_hotTracking = true;
 };

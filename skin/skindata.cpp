@@ -68,15 +68,6 @@ void SkinData::setCompressedStoredSkin(CompressedStoredSkin *storedSkin)
     load();
 }
 
-void SkinData::setSkinEffects(bool on)
-{
-    m_skinEffects = on;
-    for (const auto &control : std::as_const(m_controls)) {
-        if (control.first)
-            apply(control.first, control.second);
-    }
-}
-
 void SkinData::load()
 {
     m_valid = read();
@@ -262,12 +253,11 @@ QString SkinData::styleSheet(const QWidget *control, Part part) const
         QString sheet = QStringLiteral("QPushButton%1 { %2 color: %3; }")
                             .arg(id, imageUrl(section, QStringLiteral("Image")),
                                  color(QStringLiteral("ButtonText")).name());
-        if (m_skinEffects) {
-            for (const auto &state : {qMakePair(QStringLiteral("hover"), QStringLiteral("HotImage")),
-                                      qMakePair(QStringLiteral("pressed"), QStringLiteral("DownImage"))}) {
-                if (!m_ini.value(section, state.second).isEmpty())
-                    sheet += QStringLiteral(" QPushButton%1:%2 { %3 }").arg(id, state.first, imageUrl(section, state.second));
-            }
+        // Hot and pressed images, where the skin has them.
+        for (const auto &state : {qMakePair(QStringLiteral("hover"), QStringLiteral("HotImage")),
+                                  qMakePair(QStringLiteral("pressed"), QStringLiteral("DownImage"))}) {
+            if (!m_ini.value(section, state.second).isEmpty())
+                sheet += QStringLiteral(" QPushButton%1:%2 { %3 }").arg(id, state.first, imageUrl(section, state.second));
         }
         return sheet;
     }

@@ -29,10 +29,6 @@ public:
     CompressedStoredSkin *compressedStoredSkin() const { return m_storedSkin; }
     void setCompressedStoredSkin(CompressedStoredSkin *storedSkin);
 
-    // Hot and pressed images on buttons.
-    bool skinEffects() const { return m_skinEffects; }
-    void setSkinEffects(bool on);
-
     bool isValid() const { return m_valid; }
     QString error() const { return m_error; }
 
@@ -60,7 +56,6 @@ private:
     QString imageUrl(const QString &section, const QString &key) const;
 
     CompressedStoredSkin *m_storedSkin = nullptr;
-    bool m_skinEffects = true;
     bool m_valid = false;
     QString m_error;
     ProfileFile m_ini;

@@ -84,14 +84,8 @@ first_index=$((last_index - months + 1))
 start=$(date +%s%N)
 {
   echo "CREATE DATABASE '$target' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;"
+  cat "$(dirname "$0")/../scripts/acc-mast.sql"
   cat <<SQL
-CREATE TABLE ACC_MAST (
-  ACC_SEQ   INTEGER NOT NULL PRIMARY KEY,
-  ACC_DATE  VARCHAR(10) NOT NULL,
-  ACC_NO    VARCHAR(8) NOT NULL,
-  ACC_MEMO  VARCHAR(40),
-  R_AMOUNT  NUMERIC(15,2)
-);
 COMMIT;
 SET TERM ^;
 EXECUTE BLOCK AS

@@ -216,7 +216,6 @@ void TFormVelmora::setupUi()
     SQLDataSet1 = new SqlDataSet(this);
     SQLDataSet1->setObjectName(QStringLiteral("SQLDataSet1"));
     SQLDataSet1->setSqlConnection(QStringLiteral("DataModPub.SQLConnection1"));
-    SQLDataSet1->setMaxBlobSize(200);
     DataSetProvider1 = new DataSetProvider(this);
     DataSetProvider1->setObjectName(QStringLiteral("DataSetProvider1"));
     DataSetProvider1->setDataSet(SQLDataSet1);

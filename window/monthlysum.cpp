@@ -24,11 +24,6 @@ QVector<QVariant> params(const QString &period, const QString &code)
     return {prefixOf(period), period, code};
 }
 
-QVector<QVariant> plainParams(const QString &period, const QString &code)
-{
-    return {period, code};
-}
-
 Form formFor(const QString &version)
 {
     // "Firebird 2.5" ends Firebird's strings; InterBase has no such word,

@@ -6,17 +6,12 @@
 
 // The monthly sum of one account class: the sum of R_AMOUNT over the rows
 // of ACC_MAST whose ACC_DATE, cut to its first seven characters, equals the
-// period text and whose ACC_NO starts with the class code.
+// period text and whose ACC_NO starts with the class code. "The plain
+// form" below is that comparison alone, which the tests hold as their
+// oracle (tests/support/plainmonthlysum.h).
 namespace MonthlySum {
 
-// The comparison itself, as the plain form reads it; Firebird has to read
-// the whole table for it.
-inline const char PlainSql[] =
-    "SELECT SUM(R_AMOUNT) FROM ACC_MAST"
-    " WHERE SUBSTRING(ACC_DATE FROM 1 FOR 7) = ?"
-    " AND SUBSTRING(ACC_NO FROM 1 FOR 1) = ?";
-
-// The same comparison behind a STARTING WITH filter, which an index on
+// The comparison behind a STARTING WITH filter, which an index on
 // ACC_DATE serves. Every row that the comparison accepts starts with the
 // period without its trailing blanks (Firebird pads the shorter side with
 // blanks when it compares), so the filter drops none of them.
@@ -66,7 +61,6 @@ inline const char PrefilteredSql[] =
 
 // The values bound to Sql and PrefilteredSql, in order.
 QVector<QVariant> params(const QString &period, const QString &code);
-QVector<QVariant> plainParams(const QString &period, const QString &code);
 
 // The sums of many classes in one statement and one read of the month's
 // rows. Each class's code is a parameter of its own, so that the

@@ -8,29 +8,30 @@
 
 #include <memory>
 
-// A grid in a window of its own, with a line edit beside it to take the
-// focus away, and an empty category table (ID, NAME, RAMT) for it to show.
-struct GridWindow
+// The grid tests' fixture: a grid in a window of its own, with a line edit
+// beside it to take the focus away, and an empty category table (ID, NAME,
+// RAMT) for it to show. A test class derives from it, calls
+// createGridWindow() in init() and resets m_window in cleanup().
+class GridWindow
 {
-    std::unique_ptr<QWidget> window;
-    Tzebdbgrid *grid = nullptr;
-    QLineEdit *other = nullptr;
-    MemoryTable *table = nullptr;
-
-    static GridWindow create()
+protected:
+    void createGridWindow()
     {
-        GridWindow w;
-        w.window = std::make_unique<QWidget>();
-        auto layout = new QVBoxLayout(w.window.get());
-        w.other = new QLineEdit(w.window.get());
-        layout->addWidget(w.other);
-        w.grid = new Tzebdbgrid(w.window.get());
-        layout->addWidget(w.grid);
-        w.table = new MemoryTable(w.window.get());
-        w.table->addFieldDef(QStringLiteral("ID"), MemoryTable::FieldType::String, 1);
-        w.table->addFieldDef(QStringLiteral("NAME"), MemoryTable::FieldType::String, 10);
-        w.table->addFieldDef(QStringLiteral("RAMT"), MemoryTable::FieldType::Float);
-        w.table->createDataSet();
-        return w;
+        m_window = std::make_unique<QWidget>();
+        auto layout = new QVBoxLayout(m_window.get());
+        m_other = new QLineEdit(m_window.get());
+        layout->addWidget(m_other);
+        m_grid = new Tzebdbgrid(m_window.get());
+        layout->addWidget(m_grid);
+        m_table = new MemoryTable(m_window.get());
+        m_table->addFieldDef(QStringLiteral("ID"), MemoryTable::FieldType::String, 1);
+        m_table->addFieldDef(QStringLiteral("NAME"), MemoryTable::FieldType::String, 10);
+        m_table->addFieldDef(QStringLiteral("RAMT"), MemoryTable::FieldType::Float);
+        m_table->createDataSet();
     }
+
+    std::unique_ptr<QWidget> m_window;
+    Tzebdbgrid *m_grid = nullptr;
+    QLineEdit *m_other = nullptr;
+    MemoryTable *m_table = nullptr;
 };

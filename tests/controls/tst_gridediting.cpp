@@ -4,6 +4,7 @@
 #include "gridwindow.h"
 #include "memorytable.h"
 #include "modalrunner.h"
+#include "popupmenu.h"
 #include "testledger.h"
 #include "zebdbgrid.h"
 
@@ -25,22 +26,19 @@ namespace {
 bool chooseFromMenu(Tzebdbgrid *grid, QAction *action)
 {
     bool offered = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll.stop();
-        offered = menu->actions().contains(action) && action->isEnabled();
-        if (offered)
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        else
-            menu->close();
-    });
-    poll.start(10);
-    const QPoint at = grid->visualRect(grid->currentIndex()).center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(grid->viewport(), &event);
+    withPopupMenu(
+        [grid] {
+            const QPoint at = grid->visualRect(grid->currentIndex()).center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(grid->viewport(), &event);
+        },
+        [&](QMenu *menu) {
+            offered = menu->actions().contains(action) && action->isEnabled();
+            if (offered)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            else
+                menu->close();
+        });
     // The offscreen platform does not always hand activation back to the
     // window when a popup closes, as a desktop does.
     grid->window()->activateWindow();
@@ -57,7 +55,7 @@ bool cellEditorOpen(Tzebdbgrid *grid)
 
 } // namespace
 
-class TestGridEditing : public QObject
+class TestGridEditing : public QObject, private GridWindow
 {
     Q_OBJECT
 private slots:
@@ -69,25 +67,17 @@ private slots:
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void deleteEveryRow();
+    void cursorStillWhileRowsChange();
     void appendedRowTakesPartInQuery();
 
 private:
     QStringList ids() const;
     void showWindow();
-
-    std::unique_ptr<QWidget> m_window;
-    Tzebdbgrid *m_grid = nullptr;
-    QLineEdit *m_other = nullptr;
-    MemoryTable *m_table = nullptr;
 };
 
 void TestGridEditing::init()
 {
-    GridWindow w = GridWindow::create();
-    m_window = std::move(w.window);
-    m_grid = w.grid;
-    m_other = w.other;
-    m_table = w.table;
+    createGridWindow();
     for (const char *id : {"A", "B", "C"}) {
         m_table->append();
         m_table->setFieldValue(0, QString::fromLatin1(id));
@@ -280,6 +270,30 @@ void TestGridEditing::deleteEveryRow()
     QCOMPARE(answerer.texts().size(), 3);
     QVERIFY(!chooseFromMenu(m_grid, m_grid->deleteAction()));
     QCOMPARE(answerer.texts().size(), 3);
+}
+
+void TestGridEditing::cursorStillWhileRowsChange()
+{
+    // The view moves its current cell while rows come and go; the table's
+    // cursor must not move with it in the middle of the change.
+    showWindow();
+    QStringList movedMidChange;
+    connect(m_table, &MemoryTable::cursorMoved, m_grid, [&](int row) {
+        if (m_table->isChangingRows())
+            movedMidChange << QString::number(row);
+    });
+    MessageBoxCatcher answerer;
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QTest::keyClick(m_grid, Qt::Key_Down); // a new row at the end
+    QTest::keyClick(m_grid, Qt::Key_Up); // dropped again
+    QTest::keyClick(m_grid, Qt::Key_Insert);
+    QTest::keyClick(m_grid, Qt::Key_Escape);
+    QTest::keyClick(m_grid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(answerer.texts().size(), 1);
+    QCOMPARE(ids(), QStringList({"A", "B"}));
+    QCOMPARE(m_grid->currentIndex().row(), m_table->recNo());
+    QCOMPARE(movedMidChange, QStringList());
 }
 
 void TestGridEditing::appendedRowTakesPartInQuery()

@@ -70,7 +70,7 @@ QColor backgroundOf(const QImage &image, const QRect &cell)
 
 } // namespace
 
-class TestZebdbgrid : public QObject
+class TestZebdbgrid : public QObject, private GridWindow
 {
     Q_OBJECT
 private slots:
@@ -90,20 +90,11 @@ private slots:
 private:
     QRect cell(int row, int column) const { return m_grid->visualRect(m_table->index(row, column)); }
     void showWindow();
-
-    std::unique_ptr<QWidget> m_window;
-    Tzebdbgrid *m_grid = nullptr;
-    QLineEdit *m_other = nullptr;
-    MemoryTable *m_table = nullptr;
 };
 
 void TestZebdbgrid::init()
 {
-    GridWindow w = GridWindow::create();
-    m_window = std::move(w.window);
-    m_grid = w.grid;
-    m_other = w.other;
-    m_table = w.table;
+    createGridWindow();
     m_grid->setZebra(true);
     m_grid->setZebraColor(Stripe);
     m_grid->setZebraFontColor(StripeText);

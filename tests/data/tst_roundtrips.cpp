@@ -4,7 +4,9 @@
 #include "modalrunner.h"
 #include "privateserver.h"
 #include "roundtripproxy.h"
+#include "serverwindow.h"
 #include "sqlconnection.h"
+#include "tableamounts.h"
 #include "testledger.h"
 
 #include <QLineEdit>
@@ -14,7 +16,7 @@
 
 // What a Query costs in round trips to a server behind a slow link,
 // counted by a relay between the window and a private server.
-class TestRoundTrips : public QObject
+class TestRoundTrips : public QObject, private ServerWindow
 {
     Q_OBJECT
 private slots:
@@ -26,16 +28,9 @@ private slots:
     void laterQuerySeesNewEntries();
 
 private:
-    QStringList query();
-    QList<double> amounts() const;
     void addRows(int rows);
 
-    PrivateServer m_server;
     std::unique_ptr<RoundTripProxy> m_proxy;
-    TestLedger m_config;
-    QString m_database;
-    std::unique_ptr<TFormVelmora> m_form;
-    std::unique_ptr<TDataModPub> m_module;
 };
 
 void TestRoundTrips::initTestCase()
@@ -57,33 +52,12 @@ void TestRoundTrips::initTestCase()
 void TestRoundTrips::init()
 {
     const QString url = QStringLiteral("127.0.0.1/%1:%2").arg(m_proxy->port()).arg(m_database);
-    m_config.writeConfig(url, QStringLiteral("SYSDBA"), m_server.password());
-    m_form = std::make_unique<TFormVelmora>();
-    m_module = std::make_unique<TDataModPub>();
-    m_form->show();
-    m_form->bsSkinEdit1->setText(QStringLiteral("2024"));
-    m_form->bsSkinEdit2->setText(QStringLiteral("03"));
+    openWindow(url);
 }
 
 void TestRoundTrips::cleanup()
 {
-    m_form.reset();
-    m_module.reset();
-}
-
-QStringList TestRoundTrips::query()
-{
-    MessageBoxCatcher boxes;
-    m_form->bsSkinButton1Click();
-    return boxes.texts();
-}
-
-QList<double> TestRoundTrips::amounts() const
-{
-    QList<double> values;
-    for (int row = 0; row < m_form->CDS_TMP->rowCount(); ++row)
-        values << m_form->CDS_TMP->data(m_form->CDS_TMP->index(row, 2), Qt::EditRole).toDouble();
-    return values;
+    closeWindow();
 }
 
 // Rows after the five built-in ones, as a user appends them in the grid:
@@ -119,12 +93,12 @@ void TestRoundTrips::fewTripsWhateverTheRows()
     m_proxy->resetRoundTrips();
     QCOMPARE(query(), QStringList());
     const int first = m_proxy->roundTrips();
-    QCOMPARE(amounts(), expected);
+    QCOMPARE(amounts(m_form->CDS_TMP), expected);
 
     m_proxy->resetRoundTrips();
     QCOMPARE(query(), QStringList());
     const int second = m_proxy->roundTrips();
-    QCOMPARE(amounts(), expected);
+    QCOMPARE(amounts(m_form->CDS_TMP), expected);
     qInfo("%d rows: first Query %d round trips (connection included), second %d", rows, first, second);
 
     // One statement for every 50 rows; each is prepared once, in the first
@@ -138,12 +112,12 @@ void TestRoundTrips::fewTripsWhateverTheRows()
 void TestRoundTrips::laterQuerySeesNewEntries()
 {
     QCOMPARE(query(), QStringList());
-    QCOMPARE(amounts(), QList<double>({10, 0, 0, 0, 2.5}));
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({10, 0, 0, 0, 2.5}));
     // Another user books an entry while the window stays open.
     QVERIFY2(m_server.run(m_database, QStringLiteral("INSERT INTO ACC_MAST VALUES (5, '2024/03/20', '5101', 4);")),
              qPrintable(m_server.lastOutput()));
     QCOMPARE(query(), QStringList());
-    QCOMPARE(amounts(), QList<double>({10, 4, 0, 0, 2.5}));
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({10, 4, 0, 0, 2.5}));
     QVERIFY(m_server.run(m_database, QStringLiteral("DELETE FROM ACC_MAST WHERE ACC_SEQ = 5;")));
 }
 

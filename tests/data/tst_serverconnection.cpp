@@ -3,7 +3,9 @@
 #include "memorytable.h"
 #include "modalrunner.h"
 #include "privateserver.h"
+#include "serverwindow.h"
 #include "sqlconnection.h"
+#include "tableamounts.h"
 #include "testledger.h"
 
 #include <QLineEdit>
@@ -12,7 +14,7 @@
 #include <memory>
 
 // The connection through a real server on a loopback port.
-class TestServerConnection : public QObject
+class TestServerConnection : public QObject, private ServerWindow
 {
     Q_OBJECT
 private slots:
@@ -24,14 +26,7 @@ private slots:
     void serverGoneBetweenQueries();
 
 private:
-    QStringList query();
-    QList<double> amounts() const;
 
-    PrivateServer m_server;
-    TestLedger m_config;
-    QString m_database;
-    std::unique_ptr<TFormVelmora> m_form;
-    std::unique_ptr<TDataModPub> m_module;
 };
 
 void TestServerConnection::initTestCase()
@@ -47,39 +42,18 @@ void TestServerConnection::initTestCase()
 
 void TestServerConnection::init()
 {
-    m_config.writeConfig(m_server.databaseUrl(m_database), QStringLiteral("SYSDBA"), m_server.password());
-    m_form = std::make_unique<TFormVelmora>();
-    m_module = std::make_unique<TDataModPub>();
-    m_form->show();
-    m_form->bsSkinEdit1->setText(QStringLiteral("2024"));
-    m_form->bsSkinEdit2->setText(QStringLiteral("03"));
+    openWindow();
 }
 
 void TestServerConnection::cleanup()
 {
-    m_form.reset();
-    m_module.reset();
-}
-
-QStringList TestServerConnection::query()
-{
-    MessageBoxCatcher boxes;
-    m_form->bsSkinButton1Click();
-    return boxes.texts();
-}
-
-QList<double> TestServerConnection::amounts() const
-{
-    QList<double> values;
-    for (int row = 0; row < m_form->CDS_TMP->rowCount(); ++row)
-        values << m_form->CDS_TMP->data(m_form->CDS_TMP->index(row, 2), Qt::EditRole).toDouble();
-    return values;
+    closeWindow();
 }
 
 void TestServerConnection::queryThroughServer()
 {
     QCOMPARE(query(), QStringList());
-    QCOMPARE(amounts(), QList<double>({10, 0, 0, 0, 2.5}));
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({10, 0, 0, 0, 2.5}));
     QCOMPARE(m_module->SQLConnection1->openCount(), 1);
 }
 
@@ -92,13 +66,13 @@ void TestServerConnection::wrongPasswordIsRefusedAndNeverShown()
     QVERIFY2(messages.first().contains(QStringLiteral("password"), Qt::CaseInsensitive), qPrintable(messages.first()));
     QVERIFY(!messages.first().contains(wrong));
     QVERIFY(!messages.first().contains(m_server.password()));
-    QCOMPARE(amounts(), QList<double>({0, 0, 0, 0, 0}));
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({0, 0, 0, 0, 0}));
     QVERIFY(!m_module->SQLConnection1->isConnected());
 
     // Mended configuration: the same window connects on its next Query.
     m_config.writeConfig(m_server.databaseUrl(m_database), QStringLiteral("SYSDBA"), m_server.password());
     QCOMPARE(query(), QStringList());
-    QCOMPARE(amounts(), QList<double>({10, 0, 0, 0, 2.5}));
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({10, 0, 0, 0, 2.5}));
 }
 
 void TestServerConnection::serverGoneBetweenQueries()
@@ -112,11 +86,11 @@ void TestServerConnection::serverGoneBetweenQueries()
     QCOMPARE(messages.size(), 1);
     QVERIFY2(!messages.first().isEmpty(), "the message names the failure");
     // The failing first row keeps its amount.
-    QCOMPARE(amounts(), QList<double>({77, 0, 0, 0, 2.5}));
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({77, 0, 0, 0, 2.5}));
 
     // The next Query reconnects instead of failing for the window's life.
     QCOMPARE(query(), QStringList());
-    QCOMPARE(amounts(), QList<double>({10, 0, 0, 0, 2.5}));
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({10, 0, 0, 0, 2.5}));
     QCOMPARE(m_module->SQLConnection1->openCount(), 2);
 }
 

@@ -3,7 +3,9 @@
 #include "memorytable.h"
 #include "modalrunner.h"
 #include "privateserver.h"
+#include "serverwindow.h"
 #include "sqlconnection.h"
+#include "tableamounts.h"
 #include "testledger.h"
 
 #include <QElapsedTimer>
@@ -40,14 +42,6 @@ const char Schema[] = "CREATE TABLE TUNING (LOOPS INTEGER);\n"
                       "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), AMT NUMERIC(15,2),"
                       " R_AMOUNT COMPUTED BY (CASE WHEN ACC_NO STARTING WITH '6' THEN SLOW(AMT) ELSE AMT END));\n";
 
-QList<double> amounts(const MemoryTable *table)
-{
-    QList<double> values;
-    for (int row = 0; row < table->rowCount(); ++row)
-        values << table->data(table->index(row, 2), Qt::EditRole).toDouble();
-    return values;
-}
-
 } // namespace
 
 class TestServerFaults;
@@ -56,7 +50,7 @@ Q_DECLARE_METATYPE(FaultStep)
 
 // Faults that only a server brings: it is down, it dies under a Query, it
 // knows the user but the user may not read the table.
-class TestServerFaults : public QObject
+class TestServerFaults : public QObject, private ServerWindow
 {
     Q_OBJECT
 private slots:
@@ -68,14 +62,8 @@ private slots:
     void killedWhileQueryRuns();
 
 private:
-    QStringList query();
     bool ensureRunning();
 
-    PrivateServer m_server;
-    TestLedger m_config;
-    QString m_database;
-    std::unique_ptr<TFormVelmora> m_form;
-    std::unique_ptr<TDataModPub> m_module;
 };
 
 void TestServerFaults::initTestCase()
@@ -103,27 +91,14 @@ bool TestServerFaults::ensureRunning()
 void TestServerFaults::init()
 {
     QVERIFY2(ensureRunning(), qPrintable(m_server.lastOutput()));
-    m_config.writeConfig(m_server.databaseUrl(m_database), QStringLiteral("SYSDBA"), m_server.password());
-    m_form = std::make_unique<TFormVelmora>();
-    m_module = std::make_unique<TDataModPub>();
-    m_form->show();
+    openWindow();
     for (int row = 0; row < 5; ++row)
         m_form->CDS_TMP->setData(m_form->CDS_TMP->index(row, 2), 99.0);
-    m_form->bsSkinEdit1->setText(QStringLiteral("2024"));
-    m_form->bsSkinEdit2->setText(QStringLiteral("03"));
 }
 
 void TestServerFaults::cleanup()
 {
-    m_form.reset();
-    m_module.reset();
-}
-
-QStringList TestServerFaults::query()
-{
-    MessageBoxCatcher boxes;
-    m_form->bsSkinButton1Click();
-    return boxes.texts();
+    closeWindow();
 }
 
 void TestServerFaults::fault_data()

@@ -71,9 +71,7 @@ void TestSqlConnection::moduleHoldsItsSettings()
     QCOMPARE(connection, module.SQLConnection1);
     QCOMPARE(connection->connectionName(), QStringLiteral("Quandor"));
     QVERIFY(connection->loadParamsOnConnect());
-    QVERIFY(!connection->loginPrompt());
     QCOMPARE(connection->driverName(), QStringLiteral("Interbase"));
-    QCOMPARE(connection->vendorLib(), QStringLiteral("gds32.dll"));
     QCOMPARE(connection->param(QStringLiteral("user_name")), QStringLiteral("sysdba"));
     QCOMPARE(connection->param(QStringLiteral("SQLDialect")), QStringLiteral("3"));
     QCOMPARE(connection->param(QStringLiteral("Interbase TransIsolation")), QStringLiteral("ReadCommited"));

@@ -4,6 +4,7 @@
 #include "modalrunner.h"
 #include "showdlg.h"
 #include "sqlconnection.h"
+#include "tableamounts.h"
 #include "testledger.h"
 
 #include <QLineEdit>
@@ -21,14 +22,6 @@ QT_CHARTS_USE_NAMESPACE
 #endif
 
 namespace {
-
-QList<double> amounts(const MemoryTable *table)
-{
-    QList<double> values;
-    for (int row = 0; row < table->rowCount(); ++row)
-        values << table->data(table->index(row, 2), Qt::EditRole).toDouble();
-    return values;
-}
 
 int slices(TFormVelmora *form)
 {

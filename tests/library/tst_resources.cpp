@@ -4,6 +4,7 @@
 #include "modalrunner.h"
 #include "showdlg.h"
 #include "sqlconnection.h"
+#include "tableamounts.h"
 #include "testledger.h"
 
 #include <QCryptographicHash>
@@ -18,14 +19,6 @@
 #include <cstdint>
 
 namespace {
-
-QList<double> amounts(const MemoryTable *table)
-{
-    QList<double> values;
-    for (int row = 0; row < table->rowCount(); ++row)
-        values << table->data(table->index(row, 2), Qt::EditRole).toDouble();
-    return values;
-}
 
 int entriesIn(const QString &folder)
 {

@@ -3,6 +3,7 @@
 #include "ledgerwindow.h"
 #include "memorytable.h"
 #include "modalrunner.h"
+#include "popupmenu.h"
 #include "skincaptionbar.h"
 #include "zebdbgrid.h"
 
@@ -110,24 +111,21 @@ void pressKeys(const QString &keys)
 QStringList contextMenuReading(QWidget *widget)
 {
     QStringList entries;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll.stop();
-        QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(menu);
-        for (int i = 0; reading && i < reading->childCount(); ++i) {
-            QAccessibleInterface *entry = reading->child(i);
-            if (entry->role() != QAccessible::Separator)
-                entries << entry->text(QAccessible::Name) + QLatin1Char('|') + entry->text(QAccessible::Accelerator);
-        }
-        menu->close();
-    });
-    poll.start(10);
-    const QPoint pos = widget->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, widget->mapToGlobal(pos));
-    QApplication::sendEvent(widget, &event);
+    withPopupMenu(
+        [widget] {
+            const QPoint pos = widget->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, widget->mapToGlobal(pos));
+            QApplication::sendEvent(widget, &event);
+        },
+        [&](QMenu *menu) {
+            QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(menu);
+            for (int i = 0; reading && i < reading->childCount(); ++i) {
+                QAccessibleInterface *entry = reading->child(i);
+                if (entry->role() != QAccessible::Separator)
+                    entries << entry->text(QAccessible::Name) + QLatin1Char('|') + entry->text(QAccessible::Accelerator);
+            }
+            menu->close();
+        });
     return entries;
 }
 

@@ -3,9 +3,11 @@
 #include "memorytable.h"
 #include "modalrunner.h"
 #include "monthlysum.h"
+#include "plainmonthlysum.h"
 #include "profilefile.h"
 #include "sqlconnection.h"
 #include "sqldataset.h"
+#include "tableamounts.h"
 #include "testledger.h"
 
 #include <QFile>
@@ -95,14 +97,6 @@ double expectedSum(const QList<Entry> &entries, const QString &period, const QSt
             sum += e.amount;
     }
     return sum;
-}
-
-QList<double> amounts(const MemoryTable *table)
-{
-    QList<double> values;
-    for (int row = 0; row < table->rowCount(); ++row)
-        values << table->data(table->index(row, 2), Qt::EditRole).toDouble();
-    return values;
 }
 
 QString quoted(const QString &text)
@@ -261,8 +255,8 @@ void TestBadInput::arbitraryBoxText()
         // The plain comparison, where it runs at all, agrees.
         for (const QString &code : codes) {
             QSqlQuery plain(module.SQLConnection1->database());
-            plain.prepare(QLatin1String(MonthlySum::PlainSql));
-            for (const QVariant &value : MonthlySum::plainParams(period, code))
+            plain.prepare(QLatin1String(PlainMonthlySum::Sql));
+            for (const QVariant &value : PlainMonthlySum::params(period, code))
                 plain.addBindValue(value);
             if (!plain.exec() || !plain.next()) {
                 ++plainErrors;

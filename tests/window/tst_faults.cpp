@@ -3,6 +3,7 @@
 #include "memorytable.h"
 #include "modalrunner.h"
 #include "sqlconnection.h"
+#include "tableamounts.h"
 #include "testledger.h"
 
 #include <QDir>
@@ -199,14 +200,6 @@ const QList<Fault> &faults()
          [](TestLedger &l) { return execOrSay(l, {QStringLiteral("GRANT SELECT ON ACC_MAST TO CLERK")}); }},
     };
     return list;
-}
-
-QList<double> amounts(const MemoryTable *table)
-{
-    QList<double> values;
-    for (int row = 0; row < table->rowCount(); ++row)
-        values << table->data(table->index(row, 2), Qt::EditRole).toDouble();
-    return values;
 }
 
 int pieSlices(TFormVelmora &form)

@@ -7,6 +7,7 @@
 #include "monthlyquery.h"
 #include "modalrunner.h"
 #include "sqlconnection.h"
+#include "tableamounts.h"
 #include "testledger.h"
 #include "zebdbgrid.h"
 
@@ -67,14 +68,6 @@ QList<Point> piePoints(TFormVelmora &form)
         points.append({point.label, point.amount});
     }
     return points;
-}
-
-QList<double> amounts(const MemoryTable *table)
-{
-    QList<double> values;
-    for (int row = 0; row < table->rowCount(); ++row)
-        values << table->data(table->index(row, 2), Qt::EditRole).toDouble();
-    return values;
 }
 
 const QStringList Labels = {QStringLiteral("4營業收入"), QStringLiteral("5營業成本"), QStringLiteral("6營業費用"),

@@ -1,5 +1,6 @@
 #include "firebirdstatement.h"
 #include "monthlysum.h"
+#include "plainmonthlysum.h"
 #include "testledger.h"
 
 #include <memory>
@@ -112,7 +113,7 @@ void TestMonthlySum::sameSumsAsPlainForm()
         for (int i = 0; i < classes.size(); ++i) {
             const QString &code = classes.at(i);
             QString error;
-            const QString plain = sum(db, MonthlySum::PlainSql, MonthlySum::plainParams(period, code), &error);
+            const QString plain = sum(db, PlainMonthlySum::Sql, PlainMonthlySum::params(period, code), &error);
             QVERIFY2(error.isEmpty(), qPrintable(error));
             const QString indexedSum = sum(db, MonthlySum::Sql, MonthlySum::params(period, code), &error);
             QVERIFY2(error.isEmpty(), qPrintable(error));

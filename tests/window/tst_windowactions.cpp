@@ -4,6 +4,7 @@
 #include "ledgerwindow.h"
 #include "memorytable.h"
 #include "modalrunner.h"
+#include "popupmenu.h"
 #include "reportprinter.h"
 #include "sqlconnection.h"
 #include "windowactions.h"
@@ -26,12 +27,21 @@ QStringList contextMenuOf(QAbstractScrollArea *area, const QString &trigger = QS
 {
     QStringList entries;
     bool shortcutsHidden = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        poll.stop();
+    auto open = [area, byKey] {
+        if (byKey) {
+            // The menu key as the platforms deliver it: to the focus widget,
+            // at its centre.
+            area->setFocus();
+            const QPoint pos = area->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, area->mapToGlobal(pos));
+            QApplication::sendEvent(area, &event);
+        } else {
+            const QPoint pos = area->viewport()->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, pos, area->viewport()->mapToGlobal(pos));
+            QApplication::sendEvent(area->viewport(), &event);
+        }
+    };
+    withPopupMenu(open, [&](QMenu *menu) {
         QAction *chosen = nullptr;
         for (QAction *action : menu->actions()) {
             // A key is named either by the action's shortcut or, as in Qt's
@@ -46,19 +56,6 @@ QStringList contextMenuOf(QAbstractScrollArea *area, const QString &trigger = QS
             menu->setActiveAction(chosen);
         QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
     });
-    poll.start(10);
-    if (byKey) {
-        // The menu key as the platforms deliver it: to the focus widget,
-        // at its centre.
-        area->setFocus();
-        const QPoint pos = area->rect().center();
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, pos, area->mapToGlobal(pos));
-        QApplication::sendEvent(area, &event);
-    } else {
-        const QPoint pos = area->viewport()->rect().center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, area->viewport()->mapToGlobal(pos));
-        QApplication::sendEvent(area->viewport(), &event);
-    }
     if (shortcutsHidden)
         entries << QStringLiteral("(a shortcut is hidden)");
     return entries;
