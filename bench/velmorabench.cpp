@@ -85,14 +85,21 @@ void fail(const QString &message)
     std::exit(1);
 }
 
-QString year(int month) { return QStringLiteral("%1").arg(month / 12, 4, 10, QLatin1Char('0')); }
-QString monthText(int month) { return QStringLiteral("%1").arg(month % 12 + 1, 2, 10, QLatin1Char('0')); }
+QString year(int month)
+{
+    return QStringLiteral("%1").arg(month / 12, 4, 10, QLatin1Char('0'));
+}
+QString monthText(int month)
+{
+    return QStringLiteral("%1").arg(month % 12 + 1, 2, 10, QLatin1Char('0'));
+}
 
 Options parse(int argc, char **argv)
 {
     Options options;
     if (argc < 2)
-        fail(QStringLiteral("usage: velmora-bench query|detail|dialog [--runs R] [--cycles C] [--last YYYY/MM] [--tag TEXT]"));
+        fail(QStringLiteral(
+            "usage: velmora-bench query|detail|dialog [--runs R] [--cycles C] [--last YYYY/MM] [--tag TEXT]"));
     options.mode = QString::fromLocal8Bit(argv[1]);
     for (int i = 2; i + 1 < argc; i += 2) {
         const QString key = QString::fromLocal8Bit(argv[i]);
@@ -164,8 +171,8 @@ QString amountsText(const QVector<double> &values)
     return parts.join(QLatin1Char(' '));
 }
 
-const QVector<MonthlyCategory> Categories = {{"4", "營業收入"}, {"5", "營業成本"}, {"6", "營業費用"},
-                                             {"7", "營業外收益"}, {"8", "營業外費用"}};
+const QVector<MonthlyCategory> Categories = {
+    {"4", "營業收入"}, {"5", "營業成本"}, {"6", "營業費用"}, {"7", "營業外收益"}, {"8", "營業外費用"}};
 
 // One sum per class through the client data set, as the row-by-row loop
 // asks them: `sql` with the values `params` makes of the period and code.
@@ -195,10 +202,9 @@ struct Reads
 Reads readsSoFar(SqlConnection *connection)
 {
     QSqlQuery query(connection->database());
-    if (!query.exec(QStringLiteral(
-            "SELECT r.MON$RECORD_IDX_READS, r.MON$RECORD_SEQ_READS FROM MON$ATTACHMENTS a"
-            " JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = a.MON$STAT_ID"
-            " WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+    if (!query.exec(QStringLiteral("SELECT r.MON$RECORD_IDX_READS, r.MON$RECORD_SEQ_READS FROM MON$ATTACHMENTS a"
+                                   " JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = a.MON$STAT_ID"
+                                   " WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
         || !query.next())
         fail(QStringLiteral("cannot read the monitoring tables"));
     return {query.value(0).toLongLong(), query.value(1).toLongLong()};
@@ -215,13 +221,17 @@ qint64 scalar(SqlConnection *connection, const QString &sql, const QVariant &par
     return query.value(0).toLongLong();
 }
 
-double milliseconds(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e6; }
+double milliseconds(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
 
 // The connection's entry with its server address replaced by the relay's.
 SqlConnection::Params throughRelay(int relayPort, int *serverPort)
 {
     ProfileFile file;
-    if (!file.load(DbxConfig::locate(QLatin1String(DbxConfig::ConnectionsFile))) || !file.hasSection(QStringLiteral("Quandor")))
+    if (!file.load(DbxConfig::locate(QLatin1String(DbxConfig::ConnectionsFile)))
+        || !file.hasSection(QStringLiteral("Quandor")))
         fail(QStringLiteral("no entry Quandor to put the relay in front of"));
     SqlConnection::Params params;
     for (const auto &entry : file.section(QStringLiteral("Quandor"))) {
@@ -354,12 +364,14 @@ int runQueries(const Options &options)
     const int opens = connection->openCount();
 
     const qint64 tableRows = scalar(connection, QStringLiteral("SELECT COUNT(*) FROM ACC_MAST"));
-    const qint64 monthRows = scalar(connection, QStringLiteral("SELECT COUNT(*) FROM ACC_MAST WHERE ACC_DATE STARTING WITH ?"),
-                                    period(0));
-    const qint64 indexes = scalar(connection, QStringLiteral(
-        "SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS s JOIN RDB$INDICES i ON i.RDB$INDEX_NAME = s.RDB$INDEX_NAME"
-        " WHERE i.RDB$RELATION_NAME = 'ACC_MAST' AND s.RDB$FIELD_NAME = 'ACC_DATE'"
-        " AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0"));
+    const qint64 monthRows = scalar(
+        connection, QStringLiteral("SELECT COUNT(*) FROM ACC_MAST WHERE ACC_DATE STARTING WITH ?"), period(0));
+    const qint64 indexes = scalar(
+        connection,
+        QStringLiteral(
+            "SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS s JOIN RDB$INDICES i ON i.RDB$INDEX_NAME = s.RDB$INDEX_NAME"
+            " WHERE i.RDB$RELATION_NAME = 'ACC_MAST' AND s.RDB$FIELD_NAME = 'ACC_DATE'"
+            " AND COALESCE(i.RDB$INDEX_INACTIVE, 0) = 0"));
 
     std::printf("Query  %s\n", qPrintable(options.tag));
     std::printf("  database      %s (%s)\n", qPrintable(connection->param(QStringLiteral("Database"))),
@@ -370,17 +382,18 @@ int runQueries(const Options &options)
                 qPrintable(period(0)), indexes ? "yes" : "no");
     std::printf("  first Query   %.1f ms (opens the connection); second %.1f ms\n", first, second);
     if (relay)
-        std::printf("  round trips   first Query %d (connection included), Query %d, five statements %d\n",
-                    firstTrips, queryTrips, fiveTrips);
+        std::printf("  round trips   first Query %d (connection included), Query %d, five statements %d\n", firstTrips,
+                    queryTrips, fiveTrips);
     std::printf("  Query         %s ms\n", qPrintable(full.text(1)));
     std::printf("  5 statements  %s ms\n", qPrintable(five.text(1)));
     std::printf("  Query / 5     %s\n", qPrintable(ratio.text(2)));
     if (options.plain)
         std::printf("  plain form    %s ms\n", qPrintable(plain.text(1)));
-    std::printf("  rows read     Query: %lld by index, %lld in table order; five statements: %lld, %lld; plain: %lld, %lld\n",
-                afterQuery.indexed - before.indexed, afterQuery.sequential - before.sequential,
-                afterFive.indexed - afterQuery.indexed, afterFive.sequential - afterQuery.sequential,
-                afterPlain.indexed - afterFive.indexed, afterPlain.sequential - afterFive.sequential);
+    std::printf(
+        "  rows read     Query: %lld by index, %lld in table order; five statements: %lld, %lld; plain: %lld, %lld\n",
+        afterQuery.indexed - before.indexed, afterQuery.sequential - before.sequential,
+        afterFive.indexed - afterQuery.indexed, afterFive.sequential - afterQuery.sequential,
+        afterPlain.indexed - afterFive.indexed, afterPlain.sequential - afterFive.sequential);
     std::printf("  connection    opened %d time(s); Query fell back row by row %d time(s)\n", opens, query.fallbacks());
     std::printf("  amounts       %s: %s (%s agree in every run, to the cent)\n", qPrintable(period(0)),
                 qPrintable(checked.value(0)), options.plain ? "all three forms" : "Query and five statements");
@@ -541,7 +554,9 @@ int runDetails(const Options &options)
                     qPrintable(driver.accountTrips.text(0)), qPrintable(driver.monthTrips.text(0)));
     std::printf("  connection    opened %d time(s); every run agreed with the Query to the cent\n",
                 connection->openCount());
-    std::printf("SUMMARY detail|%s|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.0f|%d|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%d|%.0f|%.0f|%.0f|%.0f\n",
+    std::printf("SUMMARY "
+                "detail|%s|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.0f|%d|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%d|%.0f|%"
+                ".0f|%.0f|%.0f\n",
                 qPrintable(options.tag), ours.accountMs.median(), ours.accountMs.min(), ours.accountMs.max(),
                 ours.monthMs.median(), ours.monthMs.min(), ours.monthMs.max(), accountCounts.median(),
                 connection->openCount(), queryMs.median(), queryMs.min(), queryMs.max(), driver.accountMs.median(),
@@ -622,7 +637,9 @@ int runDialogs(const Options &options)
             fail(QStringLiteral("ShowDlg returned before its window was painted"));
         if (g_watcher->opens != (options.queriesPerDialog ? 1 : 0))
             fail(QStringLiteral("call %1 opened its connection %2 times for %3 Queries")
-                     .arg(cycle).arg(g_watcher->opens).arg(options.queriesPerDialog));
+                     .arg(cycle)
+                     .arg(g_watcher->opens)
+                     .arg(options.queriesPerDialog));
         if (cycle == 1) {
             firstMs = shown;
             rssFirst = residentMegabytes();

@@ -95,7 +95,8 @@ QAccessible::State GridCellAccessible::state() const
     state.selectable = true;
     state.selected = isSelected();
     state.focused = m_grid->hasFocus() && m_grid->currentIndex() == index;
-    const bool editable = (index.flags() & Qt::ItemIsEditable) && m_grid->editTriggers() != QAbstractItemView::NoEditTriggers;
+    const bool editable = (index.flags() & Qt::ItemIsEditable)
+                       && m_grid->editTriggers() != QAbstractItemView::NoEditTriggers;
     state.editable = editable;
     state.readOnly = !editable;
     return state;
@@ -111,7 +112,7 @@ void *GridCellAccessible::interface_cast(QAccessible::InterfaceType type)
 bool GridCellAccessible::isSelected() const
 {
     return isValid() && !isTitle() && m_grid->selectionModel()
-           && m_grid->selectionModel()->isSelected(m_grid->model()->index(m_row, m_column));
+        && m_grid->selectionModel()->isSelected(m_grid->model()->index(m_row, m_column));
 }
 
 QList<QAccessibleInterface *> GridCellAccessible::columnHeaderCells() const

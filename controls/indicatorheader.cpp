@@ -47,8 +47,8 @@ void IndicatorHeader::paintSection(QPainter *painter, const QRect &rect, int log
     const QPoint c = rect.center();
     switch (mark) {
     case Mark::Current:
-        painter->drawPolygon(QPolygon({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()),
-                                       QPoint(c.x() - 2, c.y() + 4)}));
+        painter->drawPolygon(
+            QPolygon({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 2, c.y()), QPoint(c.x() - 2, c.y() + 4)}));
         break;
     case Mark::Editing:
         painter->drawLine(c.x(), c.y() - 4, c.x(), c.y() + 4);

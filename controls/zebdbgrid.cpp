@@ -72,8 +72,8 @@ Tzebdbgrid::Tzebdbgrid(QWidget *parent)
     m_deleteAction = menuEntry(QStringLiteral("刪除此列"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
     m_cancelAction = menuEntry(QStringLiteral("取消修改"), QKeySequence(Qt::Key_Escape));
     m_nextControlAction = menuEntry(QStringLiteral("移到下一個控制項"), QKeySequence(Qt::CTRL | Qt::Key_Tab));
-    m_previousControlAction =
-        menuEntry(QStringLiteral("移到上一個控制項"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
+    m_previousControlAction = menuEntry(QStringLiteral("移到上一個控制項"),
+                                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
     connect(m_appendAction, &QAction::triggered, this, &Tzebdbgrid::appendRecord);
     connect(m_insertAction, &QAction::triggered, this, &Tzebdbgrid::insertRecord);
     connect(m_deleteAction, &QAction::triggered, this, &Tzebdbgrid::deleteRecord);
@@ -215,8 +215,8 @@ void Tzebdbgrid::currentChanged(const QModelIndex &current, const QModelIndex &p
     // moves its current cell then too), or when its cursor is on the row
     // the cell came to; otherwise the user moved, and the table follows.
     const bool tableMoved = m_table
-                            && (m_table->isChangingRows()
-                                || (current.row() != previous.row() && current.row() == m_table->recNo()));
+                         && (m_table->isChangingRows()
+                             || (current.row() != previous.row() && current.row() == m_table->recNo()));
     if (hasFocus()) {
         if (tableMoved)
             m_focusReport->start();
@@ -258,8 +258,9 @@ void Tzebdbgrid::reportCell(const QModelIndex &index, QAccessible::Event change)
     if (!QAccessible::isActive() || !index.isValid())
         return;
     QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(this);
-    QAccessibleInterface *cell = grid && grid->tableInterface() ? grid->tableInterface()->cellAt(index.row(), index.column())
-                                                               : nullptr;
+    QAccessibleInterface *cell = grid && grid->tableInterface()
+                                   ? grid->tableInterface()->cellAt(index.row(), index.column())
+                                   : nullptr;
     if (!cell)
         return;
     QAccessibleEvent event(this, change);
@@ -314,9 +315,8 @@ bool Tzebdbgrid::deleteRecord()
 {
     if (!canEdit() || model()->rowCount() == 0 || !currentIndex().isValid())
         return false;
-    const QMessageBox::StandardButton answer =
-        QMessageBox::question(this, window()->windowTitle(), QStringLiteral("刪除這一筆資料？"),
-                              QMessageBox::Ok | QMessageBox::Cancel);
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, window()->windowTitle(), QStringLiteral("刪除這一筆資料？"), QMessageBox::Ok | QMessageBox::Cancel);
     if (answer != QMessageBox::Ok)
         return false;
     m_table->deleteRecord();
@@ -349,7 +349,7 @@ void Tzebdbgrid::keyPressEvent(QKeyEvent *event)
             // Down past the end adds a row, unless the last one is a new
             // row still untouched.
             const bool untouchedNewRow = m_table && m_table->state() == MemoryTable::State::Insert
-                                         && !m_table->isModified();
+                                      && !m_table->isModified();
             if (!untouchedNewRow)
                 appendRecord();
             event->accept();
@@ -445,7 +445,8 @@ void Tzebdbgrid::paintWithoutData()
     }
     if (showGrid()) {
         for (int section = 0; section < horizontalHeader()->count(); ++section) {
-            const int x = horizontalHeader()->sectionViewportPosition(section) + horizontalHeader()->sectionSize(section) - 1;
+            const int x = horizontalHeader()->sectionViewportPosition(section)
+                        + horizontalHeader()->sectionSize(section) - 1;
             painter.drawLine(x, area.top(), x, area.bottom());
         }
     }

@@ -11,8 +11,7 @@ ZebraCellDelegate::ZebraCellDelegate(Tzebdbgrid *grid)
 {
 }
 
-void ZebraCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                              const QModelIndex &index) const
+void ZebraCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (!m_grid->zebra()) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -42,8 +41,8 @@ void ZebraCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QRect textRect = option.rect.adjusted(2, 0, -2, 0);
     painter->setFont(option.font);
     painter->setPen(text);
-    const QString shown = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
-                                                        Qt::ElideRight, textRect.width());
+    const QString shown = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                        textRect.width());
     painter->drawText(textRect, int(align), shown);
 
     if (index == m_grid->currentIndex() && m_grid->showsFocusRect()) {

@@ -1,8 +1,8 @@
 #include "mainthread.h"
 
 #if defined(_WIN32)
-#include <windows.h>
 #include <tlhelp32.h>
+#include <windows.h>
 #elif defined(__linux__)
 #include <sys/syscall.h>
 #include <unistd.h>

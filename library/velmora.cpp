@@ -15,7 +15,8 @@ void pinThisLibrary()
     static const bool pinned = [] {
         HMODULE self = nullptr;
         return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                                  reinterpret_cast<LPCWSTR>(&pinThisLibrary), &self) != 0;
+                                  reinterpret_cast<LPCWSTR>(&pinThisLibrary), &self)
+            != 0;
     }();
     (void)pinned;
 }

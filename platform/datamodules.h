@@ -12,7 +12,7 @@ void remove(QObject *module);
 QObject *find(const QString &moduleName);
 
 // Resolves "Module.Component" to that module's child of that name.
-template <typename T>
+template<typename T>
 T *findComponent(const QString &path)
 {
     const int dot = path.indexOf(QLatin1Char('.'));

@@ -5,8 +5,8 @@ DataSetProvider::DataSetProvider(QObject *parent)
 {
 }
 
-bool DataSetProvider::fetch(const QString &commandText, const QVector<QVariant> &params,
-                            QVector<SqlDataSet::Row> *rows, QString *error)
+bool DataSetProvider::fetch(const QString &commandText, const QVector<QVariant> &params, QVector<SqlDataSet::Row> *rows,
+                            QString *error)
 {
     if (!m_dataSet) {
         *error = tr("%1 has no data set.").arg(objectName());

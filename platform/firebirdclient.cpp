@@ -7,7 +7,7 @@
 
 namespace {
 
-template <typename Function>
+template<typename Function>
 bool resolveInto(QLibrary &library, const char *name, Function *function)
 {
     *function = reinterpret_cast<Function>(library.resolve(name));
@@ -34,14 +34,11 @@ bool FirebirdClient::resolve()
         && resolveInto(library, "isc_commit_transaction", &commitTransaction)
         && resolveInto(library, "isc_rollback_transaction", &rollbackTransaction)
         && resolveInto(library, "isc_dsql_allocate_statement", &allocateStatement)
-        && resolveInto(library, "isc_dsql_prepare", &prepare)
-        && resolveInto(library, "isc_dsql_describe", &describe)
+        && resolveInto(library, "isc_dsql_prepare", &prepare) && resolveInto(library, "isc_dsql_describe", &describe)
         && resolveInto(library, "isc_dsql_describe_bind", &describeBind)
-        && resolveInto(library, "isc_dsql_execute2", &execute2)
-        && resolveInto(library, "isc_dsql_fetch", &fetch)
+        && resolveInto(library, "isc_dsql_execute2", &execute2) && resolveInto(library, "isc_dsql_fetch", &fetch)
         && resolveInto(library, "isc_dsql_free_statement", &freeStatement)
-        && resolveInto(library, "isc_database_info", &databaseInfo)
-        && resolveInto(library, "fb_interpret", &interpret)
+        && resolveInto(library, "isc_database_info", &databaseInfo) && resolveInto(library, "fb_interpret", &interpret)
         && resolveInto(library, "isc_vax_integer", &vaxInteger);
 }
 

@@ -128,8 +128,8 @@ bool SqlConnection::open()
     }
     if (!error.isEmpty()) {
         QSqlDatabase::removeDatabase(name);
-        return fail(tr("Cannot connect to database \"%1\" (connection \"%2\"): %3")
-                        .arg(database, m_connectionName, error));
+        return fail(
+            tr("Cannot connect to database \"%1\" (connection \"%2\"): %3").arg(database, m_connectionName, error));
     }
     m_openedAs = name;
     ++m_openCount;

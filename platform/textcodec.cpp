@@ -68,8 +68,7 @@ QString decodeProfile(const QByteArray &bytes)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
     if (bytes.startsWith("\xFF\xFE") && bytes.size() % 2 == 0)
-        return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
-                                  (bytes.size() - 2) / 2);
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     if (isUtf8(bytes))
         return QString::fromUtf8(bytes);
     return fromBig5(bytes);

@@ -2,10 +2,10 @@
 
 #include "skindata.h"
 
-#include <qdrawutil.h>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <qdrawutil.h>
 
 #include "mouseposition.h"
 
@@ -27,7 +27,8 @@ SkinCaptionBar::SkinCaptionBar(QWidget *parent)
     setObjectName(QStringLiteral("captionBar"));
     setFont(captionFont());
     setCursor(Qt::ArrowCursor);
-    m_systemMenu = addButton(SkinCaptionButton::SystemMenu, QStringLiteral("systemMenuButton"), QStringLiteral("系統功能表"));
+    m_systemMenu = addButton(SkinCaptionButton::SystemMenu, QStringLiteral("systemMenuButton"),
+                             QStringLiteral("系統功能表"));
     m_rollUp = addButton(SkinCaptionButton::RollUp, QStringLiteral("rollUpButton"), QStringLiteral("捲起"));
     m_minimize = addButton(SkinCaptionButton::Minimize, QStringLiteral("minimizeButton"), QStringLiteral("最小化"));
     m_maximize = addButton(SkinCaptionButton::Maximize, QStringLiteral("maximizeButton"), QStringLiteral("最大化"));

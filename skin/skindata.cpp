@@ -207,7 +207,8 @@ QFont SkinData::font(Part part) const
         return font;
     font.setFamily(family);
     font.setPixelSize(number(section, QStringLiteral("FontHeight"), 14));
-    font.setBold(m_ini.value(section, QStringLiteral("FontStyle")).compare(QLatin1String("Bold"), Qt::CaseInsensitive) == 0);
+    font.setBold(m_ini.value(section, QStringLiteral("FontStyle")).compare(QLatin1String("Bold"), Qt::CaseInsensitive)
+                 == 0);
     return font;
 }
 
@@ -257,7 +258,8 @@ QString SkinData::styleSheet(const QWidget *control, Part part) const
         for (const auto &state : {qMakePair(QStringLiteral("hover"), QStringLiteral("HotImage")),
                                   qMakePair(QStringLiteral("pressed"), QStringLiteral("DownImage"))}) {
             if (!m_ini.value(section, state.second).isEmpty())
-                sheet += QStringLiteral(" QPushButton%1:%2 { %3 }").arg(id, state.first, imageUrl(section, state.second));
+                sheet +=
+                    QStringLiteral(" QPushButton%1:%2 { %3 }").arg(id, state.first, imageUrl(section, state.second));
         }
         return sheet;
     }

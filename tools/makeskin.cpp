@@ -1,7 +1,7 @@
 // Draws the images of the window's skin: make-skin FOLDER
 // The pictures are committed; run this only to change the look.
-#include <QGuiApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -90,9 +90,7 @@ QImage glyphs()
     QImage image = canvas(7 * s, s);
     QPainter p(&image);
     const QColor ink(0, 0, 0);
-    auto box = [&](int i, const QRect &r) {
-        p.fillRect(r.translated(i * s, 0), ink);
-    };
+    auto box = [&](int i, const QRect &r) { p.fillRect(r.translated(i * s, 0), ink); };
     auto frame = [&](int i, const QRect &r, int titleRows) {
         const QRect t = r.translated(i * s, 0);
         p.setPen(ink);
@@ -189,8 +187,10 @@ int main(int argc, char **argv)
         const char *name;
         QImage image;
     } images[] = {
-        {"caption.bmp", caption(QColor(106, 150, 210), QColor(58, 104, 172), QColor(31, 76, 140), QColor(150, 186, 232))},
-        {"caption_inactive.bmp", caption(QColor(232, 235, 240), QColor(211, 216, 224), QColor(184, 191, 203), Qt::white)},
+        {"caption.bmp",
+         caption(QColor(106, 150, 210), QColor(58, 104, 172), QColor(31, 76, 140), QColor(150, 186, 232))},
+        {"caption_inactive.bmp",
+         caption(QColor(232, 235, 240), QColor(211, 216, 224), QColor(184, 191, 203), Qt::white)},
         {"frame.bmp", frame(QColor(20, 45, 86), QColor(31, 76, 140), Navy)},
         {"frame_inactive.bmp", frame(DarkShadow, QColor(184, 191, 203), Shadow)},
         {"capbutton.bmp", captionButtons(QColor(140, 180, 232), QColor(70, 120, 192), QColor(20, 45, 86))},

@@ -51,7 +51,8 @@ QAccessibleInterface *windowPartFactory(const QString &className, QObject *objec
         auto form = qobject_cast<TFormVelmora *>(panel->window());
         if (!form)
             return nullptr;
-        return new QAccessibleWidget(panel, panel == form->bsSkinPanel3 ? QAccessible::StatusBar : QAccessible::Grouping);
+        return new QAccessibleWidget(panel,
+                                     panel == form->bsSkinPanel3 ? QAccessible::StatusBar : QAccessible::Grouping);
     }
     return nullptr;
 }
@@ -102,8 +103,7 @@ void attach(TFormVelmora *form)
     form->bsSkinPanel4->setAccessibleName(QStringLiteral("左窗格"));
     form->bsSkinPanel5->setAccessibleName(QStringLiteral("右窗格"));
     form->bsSkinPanel3->setAccessibleName(QStringLiteral("尚未查詢"));
-    QObject::connect(form, &TFormVelmora::queryFinished, form,
-                     [form](const QString &error) { announce(form, error); });
+    QObject::connect(form, &TFormVelmora::queryFinished, form, [form](const QString &error) { announce(form, error); });
 }
 
 QString querySummary(TFormVelmora *form, const QString &error)
@@ -115,8 +115,8 @@ QString querySummary(TFormVelmora *form, const QString &error)
     QStringList totals;
     for (int row = 0; row < table->rowCount(); ++row) {
         totals << QStringLiteral("%1%2 %3").arg(table->index(row, 0).data().toString(),
-                                               table->index(row, 1).data().toString(),
-                                               table->index(row, 2).data().toString());
+                                                table->index(row, 1).data().toString(),
+                                                table->index(row, 2).data().toString());
     }
     const QString period = TFormVelmora::periodText(form->bsSkinEdit1->text(), form->bsSkinEdit2->text());
     return QStringLiteral("%1 查詢完成：%2").arg(period, totals.join(QStringLiteral("；")));

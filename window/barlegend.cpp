@@ -8,9 +8,9 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QPen>
-#include <QtMath>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
+#include <QtMath>
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QBrush>
 #include <QFontMetricsF>
 #include <QGraphicsLineItem>
+#include <QGraphicsPolygonItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QPen>
-#include <QGraphicsPolygonItem>
 #include <QtCharts/QAbstractSeries>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QValueAxis>
@@ -91,7 +91,8 @@ void BarMarks::place()
         return;
     const QRectF plot = m_chart->plotArea();
     const qreal slotWidth = m_marks.isEmpty() ? 0
-        : m_chart->mapToPosition(QPointF(1, 0), series).x() - m_chart->mapToPosition(QPointF(0, 0), series).x();
+                                              : m_chart->mapToPosition(QPointF(1, 0), series).x()
+                                                    - m_chart->mapToPosition(QPointF(0, 0), series).x();
     QFont font = m_chart->font();
     font.setPointSize(8);
     const QFontMetricsF metrics(font);
@@ -130,7 +131,7 @@ void BarMarks::place()
         mark.arrow->setLine(QLineF(QPointF(end.x(), tip), QPointF(end.x(), boxEdge)));
         // The arrow's head at the bar.
         const qreal back = up ? -2 * HeadSize : 2 * HeadSize;
-        mark.head->setPolygon(QPolygonF({QPointF(end.x(), tip), QPointF(end.x() - HeadSize, tip + back),
-                                         QPointF(end.x() + HeadSize, tip + back)}));
+        mark.head->setPolygon(QPolygonF(
+            {QPointF(end.x(), tip), QPointF(end.x() - HeadSize, tip + back), QPointF(end.x() + HeadSize, tip + back)}));
     }
 }

@@ -17,7 +17,7 @@ bool ChartPanner::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress: {
         auto mouse = static_cast<QMouseEvent *>(event);
         const bool pan = mouse->button() == Qt::MiddleButton
-            || (mouse->button() == Qt::LeftButton && mouse->modifiers() & Qt::ShiftModifier);
+                      || (mouse->button() == Qt::LeftButton && mouse->modifiers() & Qt::ShiftModifier);
         if (!pan)
             return false;
         m_panning = true;

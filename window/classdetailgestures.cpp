@@ -33,7 +33,7 @@ struct WaitCursor
 QString rowLabel(const MemoryTable *table, int row)
 {
     return table->data(table->index(row, 0), Qt::EditRole).toString()
-           + table->data(table->index(row, 1), Qt::EditRole).toString();
+         + table->data(table->index(row, 1), Qt::EditRole).toString();
 }
 
 } // namespace
@@ -62,9 +62,8 @@ ClassDetailGestures::ClassDetailGestures(TFormVelmora *form)
     // The charts: a double click on a point, Enter on the focused chart.
     const ChartPointsModel *points = form->chartPoints();
     if (auto bars = qobject_cast<QBarSeries *>(form->Chart1->chart()->series().value(0))) {
-        connect(bars, &QBarSeries::doubleClicked, this, [this, points](int index, QBarSet *) {
-            openRow(rowForPoint(index, points->at(index).label));
-        });
+        connect(bars, &QBarSeries::doubleClicked, this,
+                [this, points](int index, QBarSet *) { openRow(rowForPoint(index, points->at(index).label)); });
     }
     if (auto pie = qobject_cast<QPieSeries *>(form->Chart2->chart()->series().value(0))) {
         connect(pie, &QPieSeries::doubleClicked, this, [this, pie, points](QPieSlice *slice) {

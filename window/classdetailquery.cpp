@@ -27,8 +27,8 @@ bool ClassDetailQuery::accounts(const QString &period, const QString &code, Acco
     return true;
 }
 
-bool ClassDetailQuery::twelveMonths(const QString &period, const QString &code,
-                                    QVector<TwelveMonths::Month> *months, QString *error)
+bool ClassDetailQuery::twelveMonths(const QString &period, const QString &code, QVector<TwelveMonths::Month> *months,
+                                    QString *error)
 {
     months->clear();
     const QStringList periods = TwelveMonths::periods(period);
@@ -66,9 +66,8 @@ bool ClassDetailQuery::run(std::unique_ptr<FirebirdStatement> &statement, const 
 }
 
 ClassDetailQuery::Outcome ClassDetailQuery::runOnClient(SqlConnection *connection,
-                                                        std::unique_ptr<FirebirdStatement> &statement,
-                                                        const char *sql, const QVector<QString> &params, Rows *rows,
-                                                        QString *error)
+                                                        std::unique_ptr<FirebirdStatement> &statement, const char *sql,
+                                                        const QVector<QString> &params, Rows *rows, QString *error)
 {
     const FirebirdClient *client = FirebirdClient::instance();
     isc_db_handle attachment = 0;

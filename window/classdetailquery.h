@@ -34,8 +34,7 @@ public:
 
     // False with the database's message in `error` when the statement fails.
     bool accounts(const QString &period, const QString &code, AccountBreakdown::Result *result, QString *error);
-    bool twelveMonths(const QString &period, const QString &code, QVector<TwelveMonths::Month> *months,
-                      QString *error);
+    bool twelveMonths(const QString &period, const QString &code, QVector<TwelveMonths::Month> *months, QString *error);
 
     // Tests may take Qt's driver alone.
     void setDriverOnly(bool on) { m_driverOnly = on; }

@@ -167,7 +167,8 @@ void ClassDetailWindow::setupChart(const QVector<TwelveMonths::Month> &months)
 
     connect(bars, &QBarSeries::hovered, m_chart, [points](bool over, int index, QBarSet *) {
         if (over)
-            QToolTip::showText(QCursor::pos(), QStringLiteral("<qt>") + ChartToolTips::barText(points, index).toHtmlEscaped()
+            QToolTip::showText(QCursor::pos(), QStringLiteral("<qt>")
+                                                   + ChartToolTips::barText(points, index).toHtmlEscaped()
                                                    + QStringLiteral("</qt>"));
         else
             QToolTip::hideText();
@@ -185,8 +186,8 @@ void ClassDetailWindow::setupActions()
     m_print = newAction(QStringLiteral("列印..."), QKeySequence::Print, Qt::WindowShortcut, this);
     connect(m_print, &QAction::triggered, this, &ClassDetailWindow::print);
 
-    for (QAbstractScrollArea *area : {static_cast<QAbstractScrollArea *>(m_table),
-                                      static_cast<QAbstractScrollArea *>(m_chart)}) {
+    for (QAbstractScrollArea *area :
+         {static_cast<QAbstractScrollArea *>(m_table), static_cast<QAbstractScrollArea *>(m_chart)}) {
         QAction *copy = area == m_table ? m_copyTable : m_copyChart;
         area->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(area, &QWidget::customContextMenuRequested, this,

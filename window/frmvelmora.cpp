@@ -9,8 +9,8 @@
 #include "chartpointsmodel.h"
 #include "charttooltips.h"
 #include "classdetailgestures.h"
-#include "compressedstoredskin.h"
 #include "clientdataset.h"
+#include "compressedstoredskin.h"
 #include "datasetprovider.h"
 #include "memorytable.h"
 #include "monthlyquery.h"
@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QScreen>
 #include <QFrame>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
@@ -33,6 +32,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>

@@ -46,8 +46,8 @@ QString text(const QTableView *grid)
 
     std::set<int> rows;
     std::set<int> columns;
-    const QModelIndexList selected =
-        grid->selectionModel() ? grid->selectionModel()->selectedIndexes() : QModelIndexList();
+    const QModelIndexList selected = grid->selectionModel() ? grid->selectionModel()->selectedIndexes()
+                                                            : QModelIndexList();
     if (selected.size() > 1) {
         for (const QModelIndex &index : selected) {
             rows.insert(index.row());

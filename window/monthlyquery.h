@@ -64,7 +64,11 @@ public:
 
     // The statement form used on the current connection; tests may choose
     // one (unset: from the server's version).
-    void forceForm(MonthlySum::Form form) { m_forcedForm = form; m_formForced = true; }
+    void forceForm(MonthlySum::Form form)
+    {
+        m_forcedForm = form;
+        m_formForced = true;
+    }
     // How many times the one statement was not usable and the rows were
     // asked one by one.
     int fallbacks() const { return m_fallbacks; }

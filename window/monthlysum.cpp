@@ -44,7 +44,8 @@ QString sumsSql(Form form, int codes)
         for (int i = 0; i < codes; ++i)
             sums << QStringLiteral("CAST(SUM(CASE WHEN ACC_NO STARTING WITH ? AND SUBSTRING(ACC_NO FROM 1 FOR 1) = ?"
                                    " THEN R_AMOUNT END) AS VARCHAR(64))");
-        return QStringLiteral("SELECT %1 FROM ACC_MAST WHERE ACC_DATE STARTING WITH ? AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = ?")
+        return QStringLiteral(
+                   "SELECT %1 FROM ACC_MAST WHERE ACC_DATE STARTING WITH ? AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = ?")
             .arg(sums.join(QStringLiteral(", ")));
     }
 

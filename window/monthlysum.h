@@ -25,39 +25,37 @@ namespace MonthlySum {
 // comes first so that a missing table or column is reported as such. The
 // sum comes back as its exact text, as the plain form's NUMERIC would
 // read (a DOUBLE PRECISION result would differ from it in the last bit).
-inline const char Sql[] =
-    "EXECUTE BLOCK (PREFIX VARCHAR(64) CHARACTER SET UTF8 = ?,"
-    " PERIOD VARCHAR(64) CHARACTER SET UTF8 = ?, CODE VARCHAR(64) CHARACTER SET UTF8 = ?)"
-    " RETURNS (AMOUNT VARCHAR(64)) AS"
-    " DECLARE MONTH_SUM CURSOR FOR (SELECT SUM(R_AMOUNT) AS TOTAL FROM ACC_MAST"
-    "  WHERE ACC_DATE STARTING WITH :PREFIX"
-    "  AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = :PERIOD"
-    "  AND SUBSTRING(ACC_NO FROM 1 FOR 1) = :CODE);"
-    " DECLARE DATE_VALUE TYPE OF COLUMN ACC_MAST.ACC_DATE;"
-    " DECLARE CODE_VALUE TYPE OF COLUMN ACC_MAST.ACC_NO;"
-    " DECLARE COMPARABLE SMALLINT = 1;"
-    " BEGIN"
-    "  BEGIN"
-    "   DATE_VALUE = PERIOD;"
-    "   CODE_VALUE = CODE;"
-    "   WHEN GDSCODE arith_except, GDSCODE convert_error DO COMPARABLE = 0;"
-    "  END"
-    "  IF (COMPARABLE = 1) THEN"
-    "  BEGIN"
-    "   OPEN MONTH_SUM;"
-    "   FETCH MONTH_SUM INTO :AMOUNT;"
-    "   CLOSE MONTH_SUM;"
-    "  END"
-    "  SUSPEND;"
-    " END";
+inline const char Sql[] = "EXECUTE BLOCK (PREFIX VARCHAR(64) CHARACTER SET UTF8 = ?,"
+                          " PERIOD VARCHAR(64) CHARACTER SET UTF8 = ?, CODE VARCHAR(64) CHARACTER SET UTF8 = ?)"
+                          " RETURNS (AMOUNT VARCHAR(64)) AS"
+                          " DECLARE MONTH_SUM CURSOR FOR (SELECT SUM(R_AMOUNT) AS TOTAL FROM ACC_MAST"
+                          "  WHERE ACC_DATE STARTING WITH :PREFIX"
+                          "  AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = :PERIOD"
+                          "  AND SUBSTRING(ACC_NO FROM 1 FOR 1) = :CODE);"
+                          " DECLARE DATE_VALUE TYPE OF COLUMN ACC_MAST.ACC_DATE;"
+                          " DECLARE CODE_VALUE TYPE OF COLUMN ACC_MAST.ACC_NO;"
+                          " DECLARE COMPARABLE SMALLINT = 1;"
+                          " BEGIN"
+                          "  BEGIN"
+                          "   DATE_VALUE = PERIOD;"
+                          "   CODE_VALUE = CODE;"
+                          "   WHEN GDSCODE arith_except, GDSCODE convert_error DO COMPARABLE = 0;"
+                          "  END"
+                          "  IF (COMPARABLE = 1) THEN"
+                          "  BEGIN"
+                          "   OPEN MONTH_SUM;"
+                          "   FETCH MONTH_SUM INTO :AMOUNT;"
+                          "   CLOSE MONTH_SUM;"
+                          "  END"
+                          "  SUSPEND;"
+                          " END";
 
 // One account class with the STARTING WITH filter, for servers without
 // EXECUTE BLOCK; takes the values of params().
-inline const char PrefilteredSql[] =
-    "SELECT SUM(R_AMOUNT) FROM ACC_MAST"
-    " WHERE ACC_DATE STARTING WITH ?"
-    " AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = ?"
-    " AND SUBSTRING(ACC_NO FROM 1 FOR 1) = ?";
+inline const char PrefilteredSql[] = "SELECT SUM(R_AMOUNT) FROM ACC_MAST"
+                                     " WHERE ACC_DATE STARTING WITH ?"
+                                     " AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = ?"
+                                     " AND SUBSTRING(ACC_NO FROM 1 FOR 1) = ?";
 
 // The values bound to Sql and PrefilteredSql, in order.
 QVector<QVariant> params(const QString &period, const QString &code);

@@ -198,8 +198,9 @@ void PieLabels::place()
             m_arms.at(wish.index)->setVisible(true);
             const QPointF toward = (wish.armEnd - wish.rim) / ArrowLength;
             const QPointF across(-toward.y(), toward.x());
-            m_heads.at(wish.index)->setPolygon(QPolygonF({wish.rim, wish.rim + toward * 2 * HeadSize + across * HeadSize,
-                                                          wish.rim + toward * 2 * HeadSize - across * HeadSize}));
+            m_heads.at(wish.index)
+                ->setPolygon(QPolygonF({wish.rim, wish.rim + toward * 2 * HeadSize + across * HeadSize,
+                                        wish.rim + toward * 2 * HeadSize - across * HeadSize}));
             m_heads.at(wish.index)->setVisible(true);
         }
     }

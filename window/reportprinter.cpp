@@ -106,8 +106,7 @@ void ReportPrinter::paintTable(QPainter *painter, const QRectF &area) const
             if (title)
                 painter->fillRect(cell, QColor(0xd4, 0xd0, 0xc8));
             painter->drawRect(cell);
-            painter->drawText(cell.adjusted(padding, 0, -padding, 0), alignments.at(i) | Qt::AlignVCenter,
-                              texts.at(i));
+            painter->drawText(cell.adjusted(padding, 0, -padding, 0), alignments.at(i) | Qt::AlignVCenter, texts.at(i));
             left += widths.at(i);
         }
     };

@@ -20,11 +20,9 @@ WindowActions::WindowActions(TFormVelmora *form)
     // boxes and the grid's cell editor keep their own.
     m_copyTable = newAction(QStringLiteral("複製"), QKeySequence::Copy, Qt::WidgetShortcut, form->zebdbgrid1);
     connect(m_copyTable, &QAction::triggered, this, [form] { GridClipboard::copy(form->zebdbgrid1); });
-    m_copyBarChart =
-        newAction(QStringLiteral("複製圖表為圖片"), QKeySequence::Copy, Qt::WidgetShortcut, form->Chart1);
+    m_copyBarChart = newAction(QStringLiteral("複製圖表為圖片"), QKeySequence::Copy, Qt::WidgetShortcut, form->Chart1);
     connect(m_copyBarChart, &QAction::triggered, this, [form] { ChartActions::copyImage(form->Chart1); });
-    m_copyPieChart =
-        newAction(QStringLiteral("複製圖表為圖片"), QKeySequence::Copy, Qt::WidgetShortcut, form->Chart2);
+    m_copyPieChart = newAction(QStringLiteral("複製圖表為圖片"), QKeySequence::Copy, Qt::WidgetShortcut, form->Chart2);
     connect(m_copyPieChart, &QAction::triggered, this, [form] { ChartActions::copyImage(form->Chart2); });
 
     m_print = newAction(QStringLiteral("列印..."), QKeySequence::Print, Qt::WindowShortcut, form);

@@ -163,13 +163,13 @@ void TestGridEditing::untouchedNewRowDropped_data()
     const QStringList appended{"A", "B", "C", ""};
     const QStringList inserted{"A", "", "B", "C"};
     QTest::newRow("Down on the last row, then Up") << Create::DownOnLast << Leave::UpKey << appended;
-    QTest::newRow("Down on the last row, then focus leaves the grid") << Create::DownOnLast << Leave::FocusAway
-                                                                      << appended;
+    QTest::newRow("Down on the last row, then focus leaves the grid")
+        << Create::DownOnLast << Leave::FocusAway << appended;
     QTest::newRow("Insert key, then a click on another row") << Create::InsertKey << Leave::ClickRow << inserted;
     QTest::newRow("Insert key, then Esc") << Create::InsertKey << Leave::Escape << inserted;
     QTest::newRow("append from the menu, then Up") << Create::MenuAppend << Leave::UpKey << appended;
-    QTest::newRow("insert from the menu, then focus leaves the grid") << Create::MenuInsert << Leave::FocusAway
-                                                                      << inserted;
+    QTest::newRow("insert from the menu, then focus leaves the grid")
+        << Create::MenuInsert << Leave::FocusAway << inserted;
 }
 
 void TestGridEditing::untouchedNewRowDropped()
@@ -206,8 +206,7 @@ void TestGridEditing::untouchedNewRowDropped()
         QTest::keyClick(m_grid, Qt::Key_Up);
         break;
     case Leave::ClickRow:
-        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {},
-                          m_grid->visualRect(m_table->index(0, 1)).center());
+        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(m_table->index(0, 1)).center());
         break;
     case Leave::FocusAway:
         m_other->setFocus(Qt::TabFocusReason);
@@ -286,7 +285,7 @@ void TestGridEditing::cursorStillWhileRowsChange()
     QTest::keyClick(m_grid, Qt::Key_Down);
     QTest::keyClick(m_grid, Qt::Key_Down);
     QTest::keyClick(m_grid, Qt::Key_Down); // a new row at the end
-    QTest::keyClick(m_grid, Qt::Key_Up); // dropped again
+    QTest::keyClick(m_grid, Qt::Key_Up);   // dropped again
     QTest::keyClick(m_grid, Qt::Key_Insert);
     QTest::keyClick(m_grid, Qt::Key_Escape);
     QTest::keyClick(m_grid, Qt::Key_Delete, Qt::ControlModifier);

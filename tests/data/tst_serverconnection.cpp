@@ -26,7 +26,6 @@ private slots:
     void serverGoneBetweenQueries();
 
 private:
-
 };
 
 void TestServerConnection::initTestCase()

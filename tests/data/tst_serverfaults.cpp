@@ -63,7 +63,6 @@ private slots:
 
 private:
     bool ensureRunning();
-
 };
 
 void TestServerFaults::initTestCase()
@@ -149,7 +148,8 @@ void TestServerFaults::fault()
     QCOMPARE(messages.size(), 1);
     qInfo("message: %s", qPrintable(QString(messages.first()).replace(QLatin1Char('\n'), QLatin1String(" | "))));
     for (const QString &part : message)
-        QVERIFY2(messages.first().contains(part), qPrintable(QStringLiteral("'%1' not in: %2").arg(part, messages.first())));
+        QVERIFY2(messages.first().contains(part),
+                 qPrintable(QStringLiteral("'%1' not in: %2").arg(part, messages.first())));
     QVERIFY(!messages.first().contains(m_server.password()));
     QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({99, 99, 99, 99, 99}));
     QVERIFY(!m_module->SQLConnection1->isConnected());
@@ -165,7 +165,8 @@ void TestServerFaults::killedWhileQueryRuns()
     // About fifteen seconds of work for class 6: the kill comes long before.
     QVERIFY(m_server.run(m_database, QStringLiteral("UPDATE TUNING SET LOOPS = 75000000;")));
     const QString script = sourceFolder() + QStringLiteral("/tests/support/fbserver.sh");
-    const QByteArray kill = QStringLiteral("bash '%1' kill '%2' >/dev/null 2>&1").arg(script, m_server.folder()).toLocal8Bit();
+    const QByteArray kill =
+        QStringLiteral("bash '%1' kill '%2' >/dev/null 2>&1").arg(script, m_server.folder()).toLocal8Bit();
     int killed = -1;
     std::thread killer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -179,9 +180,11 @@ void TestServerFaults::killedWhileQueryRuns()
     QCOMPARE(killed, 0);
 
     QCOMPARE(messages.size(), 1);
-    qInfo("message after %lld ms: %s", elapsed, qPrintable(QString(messages.first()).replace(QLatin1Char('\n'), QLatin1String(" | "))));
+    qInfo("message after %lld ms: %s", elapsed,
+          qPrintable(QString(messages.first()).replace(QLatin1Char('\n'), QLatin1String(" | "))));
     QVERIFY2(elapsed < 10000, "the Query ended when the server died, not when its work was done");
-    QVERIFY2(messages.first().contains(QStringLiteral("connection"), Qt::CaseInsensitive), qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains(QStringLiteral("connection"), Qt::CaseInsensitive),
+             qPrintable(messages.first()));
     // One statement sums every row in one read of the month, and the kill
     // came while it ran: no row was summed, all keep their amounts.
     QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({99, 99, 99, 99, 99}));

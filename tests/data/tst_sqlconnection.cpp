@@ -114,15 +114,17 @@ void TestSqlConnection::failures_data()
     QTest::addColumn<QByteArray>("drivers");
     QTest::addColumn<QString>("message");
 
-    const QByteArray drivers = "[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\nLibraryName=dbexpint.dll\nVendorLib=gds32.dll\n";
+    const QByteArray drivers =
+        "[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\nLibraryName=dbexpint.dll\nVendorLib=gds32.dll\n";
     const QByteArray good = "[Quandor]\nDriverName=Interbase\nDatabase=" + m_ledger.databasePath().toUtf8()
-        + "\nUser_Name=sysdba\n";
+                          + "\nUser_Name=sysdba\n";
     QTest::newRow("no connections file") << QByteArray() << drivers << "dbxconnections.ini was not found";
     QTest::newRow("no entry") << QByteArray("[Other]\nDatabase=x\n") << drivers << "\"Quandor\" is not defined";
     QTest::newRow("empty file") << QByteArray("\n") << drivers << "\"Quandor\" is not defined";
-    QTest::newRow("binary file") << QByteArray("\x00\xff\xfe\x01[\x02\x00=\x9f", 10) << drivers << "\"Quandor\" is not defined";
-    QTest::newRow("entry without Database") << QByteArray("[Quandor]\nDriverName=Interbase\n") << drivers
-                                            << "names no Database";
+    QTest::newRow("binary file") << QByteArray("\x00\xff\xfe\x01[\x02\x00=\x9f", 10) << drivers
+                                 << "\"Quandor\" is not defined";
+    QTest::newRow("entry without Database")
+        << QByteArray("[Quandor]\nDriverName=Interbase\n") << drivers << "names no Database";
     QTest::newRow("no drivers file") << good << QByteArray() << "dbxdrivers.ini was not found";
     QTest::newRow("driver not listed") << good << QByteArray("[Oracle]\nLibraryName=dbexpora.dll\n")
                                        << "Driver \"Interbase\" is not defined";
@@ -152,10 +154,9 @@ void TestSqlConnection::failures_data()
     QTest::newRow("database file missing")
         << QByteArray("[Quandor]\nDriverName=Interbase\nDatabase=" + m_ledger.folder().toUtf8() + "/none.fdb\n")
         << drivers << "none.fdb";
-    QTest::newRow("not a database")
-        << QByteArray("[Quandor]\nDriverName=Interbase\nDatabase=" + m_ledger.configFolder().toUtf8()
-                      + "/dbxdrivers.ini\n")
-        << drivers << "dbxdrivers.ini";
+    QTest::newRow("not a database") << QByteArray(
+        "[Quandor]\nDriverName=Interbase\nDatabase=" + m_ledger.configFolder().toUtf8() + "/dbxdrivers.ini\n")
+                                    << drivers << "dbxdrivers.ini";
     QTest::newRow("dialect 1") << good + "SQLDialect=1\n" << drivers << "dialect 1 is not supported";
 }
 
@@ -199,11 +200,16 @@ void TestSqlConnection::roleAndCharacterSet_data()
     const QString none = QStringLiteral("UNICODE_FSS");
     const QString big5 = QStringLiteral("BIG_5");
 #endif
-    QTest::newRow("role placeholder, no character set") << "RoleName=RoleName\nServerCharSet=\n" << "NONE/" + none;
-    QTest::newRow("placeholder in another case") << "RoleName=rolename\n" << "NONE/" + none;
-    QTest::newRow("empty role") << "RoleName=\n" << "NONE/" + none;
-    QTest::newRow("a role") << "RoleName=LEDGER_READER\n" << "LEDGER_READER/" + none;
-    QTest::newRow("the database's BIG_5") << "ServerCharSet=BIG_5\n" << "NONE/" + big5;
+    QTest::newRow("role placeholder, no character set") << "RoleName=RoleName\nServerCharSet=\n"
+                                                        << "NONE/" + none;
+    QTest::newRow("placeholder in another case") << "RoleName=rolename\n"
+                                                 << "NONE/" + none;
+    QTest::newRow("empty role") << "RoleName=\n"
+                                << "NONE/" + none;
+    QTest::newRow("a role") << "RoleName=LEDGER_READER\n"
+                            << "LEDGER_READER/" + none;
+    QTest::newRow("the database's BIG_5") << "ServerCharSet=BIG_5\n"
+                                          << "NONE/" + big5;
     QTest::newRow("BIG_5 with blanks, and a role") << "RoleName= LEDGER_READER \nServerCharSet= BIG_5 \n"
                                                    << "LEDGER_READER/" + big5;
 }

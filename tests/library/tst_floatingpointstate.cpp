@@ -34,7 +34,8 @@ FpRegisters fpRegisters()
 
 char *toString(const FpRegisters &r)
 {
-    return QTest::toString(QStringLiteral("x87 %1, MXCSR %2").arg(r.x87, 4, 16, QLatin1Char('0')).arg(r.mxcsr, 4, 16, QLatin1Char('0')));
+    return QTest::toString(
+        QStringLiteral("x87 %1, MXCSR %2").arg(r.x87, 4, 16, QLatin1Char('0')).arg(r.mxcsr, 4, 16, QLatin1Char('0')));
 }
 
 // The host's floating-point settings for one test, and Qt Test's own

@@ -37,7 +37,8 @@ QStringList filesUnder(const QString &folder, const QString &except)
         QString line = path;
         QFile file(path);
         if (path != except && it.fileInfo().isFile() && file.open(QIODevice::ReadOnly))
-            line += QLatin1Char(' ') + QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+            line += QLatin1Char(' ')
+                  + QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
         files << line;
     }
     files.sort();
@@ -51,9 +52,11 @@ QString ledgerContents(TestLedger &ledger)
     if (!ledger.exec({QStringLiteral("SELECT LIST(TRIM(RDB$RELATION_NAME), ',') FROM"
                                      " (SELECT RDB$RELATION_NAME FROM RDB$RELATIONS ORDER BY 1)")},
                      &tables)
-        || !ledger.exec({QStringLiteral("SELECT LIST(ACC_SEQ || '|' || COALESCE(ACC_DATE, '<null>') || '|' || COALESCE(ACC_NO, '<null>')"
-                                        " || '|' || COALESCE(R_AMOUNT, '<null>'), ';') FROM (SELECT * FROM ACC_MAST ORDER BY ACC_SEQ)")},
-                        &rows))
+        || !ledger.exec(
+            {QStringLiteral(
+                "SELECT LIST(ACC_SEQ || '|' || COALESCE(ACC_DATE, '<null>') || '|' || COALESCE(ACC_NO, '<null>')"
+                " || '|' || COALESCE(R_AMOUNT, '<null>'), ';') FROM (SELECT * FROM ACC_MAST ORDER BY ACC_SEQ)")},
+            &rows))
         return ledger.lastOutput();
     return tables.toString() + QLatin1Char('\n') + rows.toString();
 }

@@ -8,11 +8,11 @@
 
 #include <QLibrary>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QSqlDatabase>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <cstdint>
@@ -44,14 +44,15 @@ void TestShowDlg::closedAtOnce()
         sawShown = window->isVisible() && window->objectName() == QLatin1String("FormVelmora");
         offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
         sawModule = DataModPub && !DataModPub->SQLConnection1->isConnected()
-            && DataModPub->objectName() == QLatin1String("DataModPub");
+                 && DataModPub->objectName() == QLatin1String("DataModPub");
         window->close();
     });
     const std::int32_t result = Velmora::showDialog();
     QVERIFY(closer.done());
     QCOMPARE(result, std::int32_t(0));
     QVERIFY(sawShown);
-    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("off centre by %1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    QVERIFY2(offCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("off centre by %1,%2").arg(offCentre.x()).arg(offCentre.y())));
     QVERIFY(sawModule);
     QVERIFY(DataModPub == nullptr);
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -95,7 +96,8 @@ void TestShowDlg::eachCallStartsAfresh()
 
 void TestShowDlg::okResultIsAllBitsSet()
 {
-    const ModalCall closer = whenModal("TFormVelmora", [](QWidget *window) { static_cast<QDialog *>(window)->accept(); });
+    const ModalCall closer = whenModal("TFormVelmora",
+                                       [](QWidget *window) { static_cast<QDialog *>(window)->accept(); });
     QCOMPARE(Velmora::showDialog(), std::int32_t(-1));
     QVERIFY(closer.done());
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -112,7 +114,8 @@ void TestShowDlg::exportedFromTheLibrary()
     const ModalCall closer = whenModal("TFormVelmora", [](QWidget *window) { window->close(); });
     QCOMPARE(showDlg(), std::int32_t(0));
     QVERIFY(closer.done());
-    const ModalCall accepter = whenModal("TFormVelmora", [](QWidget *window) { static_cast<QDialog *>(window)->accept(); });
+    const ModalCall accepter = whenModal("TFormVelmora",
+                                         [](QWidget *window) { static_cast<QDialog *>(window)->accept(); });
     QCOMPARE(std::uint32_t(showDlg()), std::uint32_t(0xFFFFFFFFu));
     QVERIFY(accepter.done());
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -125,8 +128,8 @@ void TestShowDlg::hostProgram_data()
     QTest::addColumn<QString>("output");
     QTest::newRow("missing library") << QStringList{QStringLiteral("/nonexistent/libVelmora.so")} << 2
                                      << "cannot load /nonexistent/libVelmora.so";
-    QTest::newRow("library without ShowDlg") << QStringList{QStringLiteral("libz.so.1")} << 3
-                                             << "does not export ShowDlg";
+    QTest::newRow("library without ShowDlg")
+        << QStringList{QStringLiteral("libz.so.1")} << 3 << "does not export ShowDlg";
     // Without a display the library says so and ShowDlg returns 0.
     QTest::newRow("no display") << QStringList() << 0 << "no display";
 }
@@ -189,7 +192,8 @@ QByteArray windowOf(const QString &pid)
     // Generous: a loaded machine, or a font cache the host's first call has
     // to build, can take a while before the window is mapped.
     while (timer.elapsed() < 60000) {
-        window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid}, 5000);
+        window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid},
+                         5000);
         if (!window.isEmpty() && !window.contains('\n'))
             break;
         QTest::qWait(200);
@@ -209,15 +213,13 @@ void TestShowDlg::hostProgramShowsTheWindowTwice_data()
                                          << QByteArray("ShowDlg returned 0\nShowDlg returned 0\n");
     // Qt cannot be started twice in one process: the library stays loaded
     // after the first free, and the second load finds it as it was.
-    QTest::newRow("load, call and free, twice")
-        << QStringList{QStringLiteral("--reload")} << 2 << QByteArray()
-        << QByteArray("ShowDlg returned 0\nlibrary freed, still loaded: yes\n"
-                      "ShowDlg returned 0\nlibrary freed, still loaded: yes\n");
+    QTest::newRow("load, call and free, twice") << QStringList{QStringLiteral("--reload")} << 2 << QByteArray()
+                                                << QByteArray("ShowDlg returned 0\nlibrary freed, still loaded: yes\n"
+                                                              "ShowDlg returned 0\nlibrary freed, still loaded: yes\n");
     // The worker's call is refused before any window is made, and the
     // window then belongs to the main thread's call.
     QTest::newRow("first call from a worker thread")
-        << QStringList{QStringLiteral("--worker-first")} << 1
-        << QByteArray("ShowDlg from a worker thread returned 0\n")
+        << QStringList{QStringLiteral("--worker-first")} << 1 << QByteArray("ShowDlg from a worker thread returned 0\n")
         << QByteArray("ShowDlg from a worker thread returned 0\nShowDlg returned 0\n");
 }
 
@@ -239,19 +241,21 @@ void TestShowDlg::hostProgramShowsTheWindowTwice()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     host.setProcessEnvironment(env);
-    host.start(QStringLiteral(VELMORA_HOST), options + QStringList{QStringLiteral(VELMORA_LIBRARY), QString::number(windows)});
+    host.start(QStringLiteral(VELMORA_HOST),
+               options + QStringList{QStringLiteral(VELMORA_LIBRARY), QString::number(windows)});
     QVERIFY(host.waitForStarted());
     const QString pid = QString::number(host.processId());
 
     QByteArray seen;
     for (int call = 0; call < windows; ++call) {
         const QByteArray window = windowOf(pid);
-        QVERIFY2(!window.isEmpty() && !window.contains('\n'),
-                 qPrintable(QStringLiteral("call %1: no single window of the host: '%2'; the host %3, said: %4")
-                                .arg(call + 1)
-                                .arg(QString::fromLatin1(window),
-                                     host.state() == QProcess::Running ? QStringLiteral("runs") : QStringLiteral("ended"),
-                                     QString::fromLocal8Bit(host.readAllStandardError()))));
+        QVERIFY2(
+            !window.isEmpty() && !window.contains('\n'),
+            qPrintable(QStringLiteral("call %1: no single window of the host: '%2'; the host %3, said: %4")
+                           .arg(call + 1)
+                           .arg(QString::fromLatin1(window),
+                                host.state() == QProcess::Running ? QStringLiteral("runs") : QStringLiteral("ended"),
+                                QString::fromLocal8Bit(host.readAllStandardError()))));
         if (call == 0 && !beforeFirstWindow.isEmpty())
             QTRY_VERIFY_WITH_TIMEOUT((seen += host.readAllStandardOutput()).startsWith(beforeFirstWindow), 2000);
         QCOMPARE(QString::fromUtf8(xdotool({QStringLiteral("getwindowname"), QString::fromLatin1(window)})),

@@ -197,8 +197,8 @@ void TestMemoryTable::untouchedNewRowDropped_data()
     QTest::newRow("inserted, moved to a row below") << false << Leave::MoveTo << 2 << abc << "B" << false;
     QTest::newRow("inserted, moved to a row above") << false << Leave::MoveTo << 0 << abc << "A" << false;
     QTest::newRow("inserted, next lands on the row after") << false << Leave::Next << 0 << abc << "B" << false;
-    QTest::newRow("appended, another append") << true << Leave::Append << 0 << QStringList{"A", "B", "C", ""} << ""
-                                              << false;
+    QTest::newRow("appended, another append")
+        << true << Leave::Append << 0 << QStringList{"A", "B", "C", ""} << "" << false;
 }
 
 void TestMemoryTable::untouchedNewRowDropped()

@@ -22,30 +22,50 @@ void TestProfileFile::values_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
 
-    const QString ini = QStringLiteral(
-        "; a comment\r\n"
-        "[Quandor]\r\n"
-        "Database=srv/3051:C:\\data\\ledger.fdb\r\n"
-        "  Password = p,a\"s;s\\w=rd  \r\n"
-        ";Password=commented\r\n"
-        "User_Name=first\r\n"
-        "user_name=second\r\n"
-        "Empty=\r\n"
-        "no equals sign\r\n"
-        "[ other ]\n"
-        "Key=other value\n"
-        "[QUANDOR]\n"
-        "Late=joins the first section\n");
-    QTest::newRow("path with colon and backslashes") << ini << "Quandor" << "Database" << "srv/3051:C:\\data\\ledger.fdb";
-    QTest::newRow("value raw but trimmed") << ini << "Quandor" << "Password" << "p,a\"s;s\\w=rd";
-    QTest::newRow("section and key case") << ini << "qUaNdOr" << "PASSWORD" << "p,a\"s;s\\w=rd";
-    QTest::newRow("first duplicate key wins") << ini << "Quandor" << "User_Name" << "first";
-    QTest::newRow("empty value") << ini << "Quandor" << "Empty" << "";
-    QTest::newRow("section name trimmed, LF endings") << ini << "other" << "key" << "other value";
-    QTest::newRow("repeated section continues") << ini << "Quandor" << "Late" << "joins the first section";
-    QTest::newRow("key of another section") << ini << "other" << "Database" << "<none>";
-    QTest::newRow("missing section") << ini << "Nope" << "Database" << "<none>";
-    QTest::newRow("key before any section") << "Database=x\n[S]\n" << "S" << "Database" << "<none>";
+    const QString ini = QStringLiteral("; a comment\r\n"
+                                       "[Quandor]\r\n"
+                                       "Database=srv/3051:C:\\data\\ledger.fdb\r\n"
+                                       "  Password = p,a\"s;s\\w=rd  \r\n"
+                                       ";Password=commented\r\n"
+                                       "User_Name=first\r\n"
+                                       "user_name=second\r\n"
+                                       "Empty=\r\n"
+                                       "no equals sign\r\n"
+                                       "[ other ]\n"
+                                       "Key=other value\n"
+                                       "[QUANDOR]\n"
+                                       "Late=joins the first section\n");
+    QTest::newRow("path with colon and backslashes") << ini << "Quandor"
+                                                     << "Database"
+                                                     << "srv/3051:C:\\data\\ledger.fdb";
+    QTest::newRow("value raw but trimmed") << ini << "Quandor"
+                                           << "Password"
+                                           << "p,a\"s;s\\w=rd";
+    QTest::newRow("section and key case") << ini << "qUaNdOr"
+                                          << "PASSWORD"
+                                          << "p,a\"s;s\\w=rd";
+    QTest::newRow("first duplicate key wins") << ini << "Quandor"
+                                              << "User_Name"
+                                              << "first";
+    QTest::newRow("empty value") << ini << "Quandor"
+                                 << "Empty"
+                                 << "";
+    QTest::newRow("section name trimmed, LF endings") << ini << "other"
+                                                      << "key"
+                                                      << "other value";
+    QTest::newRow("repeated section continues") << ini << "Quandor"
+                                                << "Late"
+                                                << "joins the first section";
+    QTest::newRow("key of another section") << ini << "other"
+                                            << "Database"
+                                            << "<none>";
+    QTest::newRow("missing section") << ini << "Nope"
+                                     << "Database"
+                                     << "<none>";
+    QTest::newRow("key before any section") << "Database=x\n[S]\n"
+                                            << "S"
+                                            << "Database"
+                                            << "<none>";
 }
 
 void TestProfileFile::values()

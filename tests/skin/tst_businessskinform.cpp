@@ -160,7 +160,8 @@ void TestBusinessSkinForm::skinnedAndPlainControls()
     QCOMPARE(corner(f.bsSkinEdit1, false), edit.pixelColor(0, 0));
     QCOMPARE(corner(f.bsSkinButton1, false), button.pixelColor(0, 0));
     const QImage plain = plainFrame(f.bsSkinPanel2->size());
-    QVERIFY(plain.pixelColor(plain.width() - 1, plain.height() - 1) != panel.pixelColor(panel.width() - 1, panel.height() - 1));
+    QVERIFY(plain.pixelColor(plain.width() - 1, plain.height() - 1)
+            != panel.pixelColor(panel.width() - 1, panel.height() - 1));
     QCOMPARE(corner(f.bsSkinPanel2, true), plain.pixelColor(plain.width() - 1, plain.height() - 1));
     QCOMPARE(f.bsSkinPanel2->styleSheet(), QString());
 }
@@ -168,9 +169,8 @@ void TestBusinessSkinForm::skinnedAndPlainControls()
 void TestBusinessSkinForm::maximizeAndRestore_data()
 {
     QTest::addColumn<Action>("toggle");
-    QTest::newRow("caption button") << Action([](TFormVelmora &f) {
-        click(f.bsBusinessSkinForm1->captionBar()->maximizeButton());
-    });
+    QTest::newRow("caption button") << Action(
+        [](TFormVelmora &f) { click(f.bsBusinessSkinForm1->captionBar()->maximizeButton()); });
     QTest::newRow("caption double-click") << Action([](TFormVelmora &f) {
         QTest::mouseDClick(f.bsBusinessSkinForm1->captionBar(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 10));
     });
@@ -249,9 +249,8 @@ void TestBusinessSkinForm::rollUpAndDown()
 void TestBusinessSkinForm::closeWays_data()
 {
     QTest::addColumn<Action>("close");
-    QTest::newRow("close button") << Action([](TFormVelmora &f) {
-        click(f.bsBusinessSkinForm1->captionBar()->closeButton());
-    });
+    QTest::newRow("close button") << Action(
+        [](TFormVelmora &f) { click(f.bsBusinessSkinForm1->captionBar()->closeButton()); });
     QTest::newRow("system menu Close") << Action([](TFormVelmora &f) {
         click(f.bsBusinessSkinForm1->captionBar()->systemMenuButton());
         QMenu *menu = f.bsBusinessSkinForm1->systemMenu();
@@ -267,12 +266,9 @@ void TestBusinessSkinForm::closeWays_data()
         QAction *close = menu->actions().last();
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(close).center());
     });
-    QTest::newRow("Alt+F4") << Action([](TFormVelmora &f) {
-        QTest::keyClick(f.bsSkinEdit1, Qt::Key_F4, Qt::AltModifier);
-    });
-    QTest::newRow("Escape") << Action([](TFormVelmora &f) {
-        QTest::keyClick(f.bsSkinEdit1, Qt::Key_Escape);
-    });
+    QTest::newRow("Alt+F4") << Action(
+        [](TFormVelmora &f) { QTest::keyClick(f.bsSkinEdit1, Qt::Key_F4, Qt::AltModifier); });
+    QTest::newRow("Escape") << Action([](TFormVelmora &f) { QTest::keyClick(f.bsSkinEdit1, Qt::Key_Escape); });
 }
 
 void TestBusinessSkinForm::closeWays()
@@ -371,7 +367,8 @@ void TestBusinessSkinForm::dragAndResize()
     const QPoint at(from.x() < 0 ? f.width() + from.x() : from.x(), from.y() < 0 ? f.height() + from.y() : from.y());
     drag(&f, at, delta);
     const QRect expected(before.left() + change.left(), before.top() + change.top(),
-                         before.width() - change.left() + change.right(), before.height() - change.top() + change.bottom());
+                         before.width() - change.left() + change.right(),
+                         before.height() - change.top() + change.bottom());
     QTRY_COMPARE(f.geometry(), expected);
     QCOMPARE(f.bsBusinessSkinForm1->clientArea()->size(), QSize(791, 471) + (expected.size() - before.size()));
 }

@@ -165,10 +165,12 @@ void TestSkinData::fonts_data()
     QTest::newRow("panel, none in skin") << QByteArray() << SkinData::Part::Panel << "Arial" << 14 << -1 << false;
     QTest::newRow("edit, none in skin") << QByteArray() << SkinData::Part::Edit << "Arial" << 14 << -1 << false;
     QTest::newRow("button, none in skin") << QByteArray() << SkinData::Part::Button << "Arial" << 14 << -1 << false;
-    QTest::newRow("label, none in skin") << QByteArray() << SkinData::Part::Label << "MS Sans Serif" << -1 << 8 << false;
+    QTest::newRow("label, none in skin") << QByteArray() << SkinData::Part::Label << "MS Sans Serif" << -1 << 8
+                                         << false;
     const QByteArray buttonFont = "\n[Button]\nFontName=Courier New\nFontHeight=18\nFontStyle=Bold\n";
     QTest::newRow("button, skin's font") << buttonFont << SkinData::Part::Button << "Courier New" << 18 << -1 << true;
-    QTest::newRow("edit beside a skinned button font") << buttonFont << SkinData::Part::Edit << "Arial" << 14 << -1 << false;
+    QTest::newRow("edit beside a skinned button font")
+        << buttonFont << SkinData::Part::Edit << "Arial" << 14 << -1 << false;
 }
 
 void TestSkinData::fonts()

@@ -76,7 +76,9 @@ ModalCall whenModal(const char *className, std::function<void(QWidget *)> action
             timer->stop();
             timer->deleteLater();
             const QByteArray message = "no modal " + wanted + " appeared within " + QByteArray::number(timeoutMs)
-                + " ms" + (modal ? QByteArray(", closing the open ") + modal->metaObject()->className() : "");
+                                     + " ms"
+                                     + (modal ? QByteArray(", closing the open ") + modal->metaObject()->className()
+                                              : "");
             QTest::qFail(message.constData(), __FILE__, __LINE__);
             if (modal)
                 closeLater(modal);

@@ -25,8 +25,7 @@ private:
 // (polled, so it also works while a modal loop of someone else's runs).
 // After `timeoutMs` without one it records a failure of the running test
 // and closes whatever modal widget is open, so that nothing waits forever.
-[[nodiscard]] ModalCall whenModal(const char *className, std::function<void(QWidget *)> action,
-                                  int timeoutMs = 20000);
+[[nodiscard]] ModalCall whenModal(const char *className, std::function<void(QWidget *)> action, int timeoutMs = 20000);
 
 // Answers every message box that appears while it lives, collecting their
 // texts: with `answer`'s button, or by closing the box when it has none.

@@ -9,10 +9,9 @@
 // Firebird has to read the whole table for it.
 namespace PlainMonthlySum {
 
-inline const char Sql[] =
-    "SELECT SUM(R_AMOUNT) FROM ACC_MAST"
-    " WHERE SUBSTRING(ACC_DATE FROM 1 FOR 7) = ?"
-    " AND SUBSTRING(ACC_NO FROM 1 FOR 1) = ?";
+inline const char Sql[] = "SELECT SUM(R_AMOUNT) FROM ACC_MAST"
+                          " WHERE SUBSTRING(ACC_DATE FROM 1 FOR 7) = ?"
+                          " AND SUBSTRING(ACC_NO FROM 1 FOR 1) = ?";
 
 inline QVector<QVariant> params(const QString &period, const QString &code)
 {

@@ -23,7 +23,8 @@ bool PrivateServer::script(const QStringList &arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("bash"), QStringList{sourceFolder() + QStringLiteral("/tests/support/fbserver.sh")} + arguments);
+    process.start(QStringLiteral("bash"),
+                  QStringList{sourceFolder() + QStringLiteral("/tests/support/fbserver.sh")} + arguments);
     process.waitForFinished(60000);
     m_output = QString::fromLocal8Bit(process.readAll());
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
@@ -38,8 +39,8 @@ bool PrivateServer::start()
         m_port = probe.serverPort();
     }
     // The server shares the lock folder of the test run's Firebird programs.
-    m_running = script({QStringLiteral("start"), m_dir.path(), QString::number(m_port), m_password,
-                        firebirdToolsLockFolder()});
+    m_running = script(
+        {QStringLiteral("start"), m_dir.path(), QString::number(m_port), m_password, firebirdToolsLockFolder()});
     return m_running;
 }
 
@@ -63,10 +64,11 @@ QString PrivateServer::databaseUrl(const QString &path) const
 bool PrivateServer::createDatabase(const QString &path, const QString &schema)
 {
     TestLedger isql;
-    const bool ok = isql.run(QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD '%2' DEFAULT CHARACTER SET UTF8;\n"
-                                            "%3\nCOMMIT;\n")
-                                 .arg(databaseUrl(path), m_password, schema),
-                             QStringLiteral("-"));
+    const bool ok = isql.run(
+        QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD '%2' DEFAULT CHARACTER SET UTF8;\n"
+                       "%3\nCOMMIT;\n")
+            .arg(databaseUrl(path), m_password, schema),
+        QStringLiteral("-"));
     m_output = isql.lastOutput();
     return ok;
 }

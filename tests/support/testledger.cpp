@@ -45,8 +45,8 @@ bool TestLedger::run(const QString &sql, const QString &database, const QString 
         return false;
     }
 
-    QStringList args{QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                     QStringLiteral("-i"), scriptFile.fileName()};
+    QStringList args{QStringLiteral("-q"),   QStringLiteral("-b"), QStringLiteral("-ch"),
+                     QStringLiteral("UTF8"), QStringLiteral("-i"), scriptFile.fileName()};
     if (database != QLatin1String("-")) {
         args << QStringLiteral("-u") << QStringLiteral("SYSDBA");
         if (!password.isEmpty())
@@ -67,7 +67,10 @@ bool TestLedger::run(const QString &sql, const QString &database, const QString 
     isql.waitForFinished(60000);
     m_output = QString::fromUtf8(isql.readAll());
     if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0)
-        m_output += QStringLiteral("\n[isql exit %1, status %2, %3]").arg(isql.exitCode()).arg(int(isql.exitStatus())).arg(isql.errorString());
+        m_output += QStringLiteral("\n[isql exit %1, status %2, %3]")
+                        .arg(isql.exitCode())
+                        .arg(int(isql.exitStatus()))
+                        .arg(isql.errorString());
     return isql.exitStatus() == QProcess::NormalExit && isql.exitCode() == 0;
 }
 
@@ -80,19 +83,19 @@ void TestLedger::writeFile(const QString &name, const QByteArray &contents)
 
 void TestLedger::writeConfig(const QString &database, const QString &user, const QString &password)
 {
-    const QString connections = QStringLiteral(
-                                    "[Quandor]\r\n"
-                                    "DriverName=Interbase\r\n"
-                                    "Database=%1\r\n"
-                                    "RoleName=RoleName\r\n"
-                                    "User_Name=%2\r\n"
-                                    "Password=%3\r\n"
-                                    "ServerCharSet=\r\n"
-                                    "SQLDialect=3\r\n")
+    const QString connections = QStringLiteral("[Quandor]\r\n"
+                                               "DriverName=Interbase\r\n"
+                                               "Database=%1\r\n"
+                                               "RoleName=RoleName\r\n"
+                                               "User_Name=%2\r\n"
+                                               "Password=%3\r\n"
+                                               "ServerCharSet=\r\n"
+                                               "SQLDialect=3\r\n")
                                     .arg(database.isEmpty() ? databasePath() : database, user, password);
     writeFile(QStringLiteral("dbxconnections.ini"), connections.toUtf8());
-    writeFile(QStringLiteral("dbxdrivers.ini"),
-              "[Interbase]\r\nGetDriverFunc=getSQLDriverINTERBASE\r\nLibraryName=dbexpint.dll\r\nVendorLib=gds32.dll\r\n");
+    writeFile(
+        QStringLiteral("dbxdrivers.ini"),
+        "[Interbase]\r\nGetDriverFunc=getSQLDriverINTERBASE\r\nLibraryName=dbexpint.dll\r\nVendorLib=gds32.dll\r\n");
     useConfig();
 }
 

@@ -52,7 +52,6 @@ void AccessibilityRecorder::record(QAccessibleEvent *event)
     QObject *object = event->object();
     recording->m_events.append({event->type(), object,
                                 object ? QString::fromLatin1(object->metaObject()->className()) : QString(),
-                                event->child(),
-                                target ? target->role() : QAccessible::NoRole,
+                                event->child(), target ? target->role() : QAccessible::NoRole,
                                 target ? target->text(QAccessible::Name) : QString()});
 }

@@ -61,7 +61,7 @@ QStringList focusedElsewhere(QWidget *window, QWidget *keyboard)
     QStringList elsewhere;
     for (QAccessibleInterface *object : accessibleTree(QAccessible::queryAccessibleInterface(window))) {
         const bool keyboards = object->object() == keyboard
-                               || (!object->object() && object->parent() && object->parent()->object() == keyboard);
+                            || (!object->object() && object->parent() && object->parent()->object() == keyboard);
         if (object->state().focused && !keyboards)
             elsewhere << describe(object);
     }
@@ -122,7 +122,8 @@ QStringList contextMenuReading(QWidget *widget)
             for (int i = 0; reading && i < reading->childCount(); ++i) {
                 QAccessibleInterface *entry = reading->child(i);
                 if (entry->role() != QAccessible::Separator)
-                    entries << entry->text(QAccessible::Name) + QLatin1Char('|') + entry->text(QAccessible::Accelerator);
+                    entries << entry->text(QAccessible::Name) + QLatin1Char('|')
+                                   + entry->text(QAccessible::Accelerator);
             }
             menu->close();
         });
@@ -277,7 +278,6 @@ void TestAccessibility::userRowsAreDescribedAsTyped()
     QTRY_COMPARE(readerText(form->Chart2, QAccessible::Description), expected);
 }
 
-
 void TestAccessibility::readerFocusStaysWithTheKeyboardDuringAQuery_data()
 {
     QTest::addColumn<QString>("focus");
@@ -315,11 +315,14 @@ void TestAccessibility::readerFocusStaysWithTheKeyboardDuringAQuery()
     auto moves = [&recorder] {
         QStringList moves;
         for (const AccessibilityRecorder::Event &event : recorder.events(QAccessible::Focus))
-            moves << QStringLiteral("%1 child %2").arg(event.object ? event.object->objectName() : QString()).arg(event.child);
+            moves << QStringLiteral("%1 child %2")
+                         .arg(event.object ? event.object->objectName() : QString())
+                         .arg(event.child);
         return moves;
     };
-    const QStringList expected = cellReports ? QStringList{QStringLiteral("zebdbgrid1 child %1").arg(currentCellChild(form->zebdbgrid1))}
-                                             : QStringList();
+    const QStringList expected =
+        cellReports ? QStringList{QStringLiteral("zebdbgrid1 child %1").arg(currentCellChild(form->zebdbgrid1))}
+                    : QStringList();
     QTRY_COMPARE(moves(), expected);
     QVERIFY(QAccessible::queryAccessibleInterface(keyboard)->state().focused);
     QCOMPARE(focusedElsewhere(form, keyboard), QStringList());
@@ -330,34 +333,41 @@ void TestAccessibility::keyboardReachesEveryControl_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("year box, Tab") << QStringLiteral("bsSkinEdit1") << QStringLiteral("Tab") << QStringLiteral("bsSkinEdit2");
-    QTest::newRow("month box, Tab") << QStringLiteral("bsSkinEdit2") << QStringLiteral("Tab") << QStringLiteral("bsSkinButton1");
-    QTest::newRow("button, Tab") << QStringLiteral("bsSkinButton1") << QStringLiteral("Tab") << QStringLiteral("zebdbgrid1");
-    QTest::newRow("grid, Tab stays in it") << QStringLiteral("zebdbgrid1") << QStringLiteral("Tab,Tab,Tab,Tab")
-                                           << QStringLiteral("zebdbgrid1");
-    QTest::newRow("grid, Shift+Tab stays in it") << QStringLiteral("zebdbgrid1") << QStringLiteral("Shift+Tab")
-                                                 << QStringLiteral("zebdbgrid1");
-    QTest::newRow("grid, Ctrl+Tab") << QStringLiteral("zebdbgrid1") << QStringLiteral("Ctrl+Tab") << QStringLiteral("Chart2");
-    QTest::newRow("grid, Ctrl+Shift+Tab") << QStringLiteral("zebdbgrid1") << QStringLiteral("Ctrl+Shift+Tab")
-                                          << QStringLiteral("bsSkinButton1");
-    QTest::newRow("cells, then Ctrl+Tab") << QStringLiteral("zebdbgrid1") << QStringLiteral("Tab,Tab,Ctrl+Tab")
-                                          << QStringLiteral("Chart2");
-    QTest::newRow("cell editor, Ctrl+Tab") << QStringLiteral("zebdbgrid1") << QStringLiteral("F2,Ctrl+Tab")
-                                           << QStringLiteral("Chart2");
-    QTest::newRow("cell editor, Ctrl+Shift+Tab") << QStringLiteral("zebdbgrid1") << QStringLiteral("F2,Ctrl+Shift+Tab")
-                                                 << QStringLiteral("bsSkinButton1");
+    QTest::newRow("year box, Tab") << QStringLiteral("bsSkinEdit1") << QStringLiteral("Tab")
+                                   << QStringLiteral("bsSkinEdit2");
+    QTest::newRow("month box, Tab") << QStringLiteral("bsSkinEdit2") << QStringLiteral("Tab")
+                                    << QStringLiteral("bsSkinButton1");
+    QTest::newRow("button, Tab") << QStringLiteral("bsSkinButton1") << QStringLiteral("Tab")
+                                 << QStringLiteral("zebdbgrid1");
+    QTest::newRow("grid, Tab stays in it")
+        << QStringLiteral("zebdbgrid1") << QStringLiteral("Tab,Tab,Tab,Tab") << QStringLiteral("zebdbgrid1");
+    QTest::newRow("grid, Shift+Tab stays in it")
+        << QStringLiteral("zebdbgrid1") << QStringLiteral("Shift+Tab") << QStringLiteral("zebdbgrid1");
+    QTest::newRow("grid, Ctrl+Tab") << QStringLiteral("zebdbgrid1") << QStringLiteral("Ctrl+Tab")
+                                    << QStringLiteral("Chart2");
+    QTest::newRow("grid, Ctrl+Shift+Tab")
+        << QStringLiteral("zebdbgrid1") << QStringLiteral("Ctrl+Shift+Tab") << QStringLiteral("bsSkinButton1");
+    QTest::newRow("cells, then Ctrl+Tab")
+        << QStringLiteral("zebdbgrid1") << QStringLiteral("Tab,Tab,Ctrl+Tab") << QStringLiteral("Chart2");
+    QTest::newRow("cell editor, Ctrl+Tab")
+        << QStringLiteral("zebdbgrid1") << QStringLiteral("F2,Ctrl+Tab") << QStringLiteral("Chart2");
+    QTest::newRow("cell editor, Ctrl+Shift+Tab")
+        << QStringLiteral("zebdbgrid1") << QStringLiteral("F2,Ctrl+Shift+Tab") << QStringLiteral("bsSkinButton1");
     QTest::newRow("pie chart, Tab") << QStringLiteral("Chart2") << QStringLiteral("Tab") << QStringLiteral("Chart1");
-    QTest::newRow("bar chart, Tab") << QStringLiteral("Chart1") << QStringLiteral("Tab") << QStringLiteral("bsSkinEdit1");
+    QTest::newRow("bar chart, Tab") << QStringLiteral("Chart1") << QStringLiteral("Tab")
+                                    << QStringLiteral("bsSkinEdit1");
     QTest::newRow("year box, Shift+Tab") << QStringLiteral("bsSkinEdit1") << QStringLiteral("Shift+Tab")
                                          << QStringLiteral("Chart1");
-    QTest::newRow("bar chart, Shift+Tab") << QStringLiteral("Chart1") << QStringLiteral("Shift+Tab") << QStringLiteral("Chart2");
-    QTest::newRow("pie chart, Shift+Tab") << QStringLiteral("Chart2") << QStringLiteral("Shift+Tab")
-                                          << QStringLiteral("zebdbgrid1");
+    QTest::newRow("bar chart, Shift+Tab")
+        << QStringLiteral("Chart1") << QStringLiteral("Shift+Tab") << QStringLiteral("Chart2");
+    QTest::newRow("pie chart, Shift+Tab")
+        << QStringLiteral("Chart2") << QStringLiteral("Shift+Tab") << QStringLiteral("zebdbgrid1");
     QTest::newRow("button, Shift+Tab") << QStringLiteral("bsSkinButton1") << QStringLiteral("Shift+Tab")
                                        << QStringLiteral("bsSkinEdit2");
-    QTest::newRow("month box, Shift+Tab") << QStringLiteral("bsSkinEdit2") << QStringLiteral("Shift+Tab")
-                                          << QStringLiteral("bsSkinEdit1");
-    QTest::newRow("all the way round") << QStringLiteral("bsSkinEdit1") << QStringLiteral("Tab,Tab,Tab,Ctrl+Tab,Tab,Tab")
+    QTest::newRow("month box, Shift+Tab")
+        << QStringLiteral("bsSkinEdit2") << QStringLiteral("Shift+Tab") << QStringLiteral("bsSkinEdit1");
+    QTest::newRow("all the way round") << QStringLiteral("bsSkinEdit1")
+                                       << QStringLiteral("Tab,Tab,Tab,Ctrl+Tab,Tab,Tab")
                                        << QStringLiteral("bsSkinEdit1");
 }
 
@@ -387,7 +397,8 @@ void TestAccessibility::keyboardReachesEveryControl()
     };
     QTRY_COMPARE(lastMove().child, child);
     QCOMPARE(lastMove().object.data(), keyboard);
-    QCOMPARE(lastMove().role, keyboard == grid ? QAccessible::Cell : QAccessible::queryAccessibleInterface(keyboard)->role());
+    QCOMPARE(lastMove().role,
+             keyboard == grid ? QAccessible::Cell : QAccessible::queryAccessibleInterface(keyboard)->role());
     // Nothing else says it has the focus.
     QCOMPARE(focusedElsewhere(form, keyboard), QStringList());
 }
@@ -559,14 +570,18 @@ void TestAccessibility::menuEntriesAreNamedWithoutTheirKeys_data()
     const QString print = QKeySequence(QKeySequence::Print).toString();
     const QStringList others{QStringLiteral("列印...|") + print, QStringLiteral("重新查詢|F5")};
     QTest::newRow("grid") << QStringLiteral("zebdbgrid1")
-                          << QStringList{QStringLiteral("新增一列|Down"), QStringLiteral("插入一列|Ins"),
-                                         QStringLiteral("刪除此列|Ctrl+Del"), QStringLiteral("取消修改|Esc"),
+                          << QStringList{QStringLiteral("新增一列|Down"),
+                                         QStringLiteral("插入一列|Ins"),
+                                         QStringLiteral("刪除此列|Ctrl+Del"),
+                                         QStringLiteral("取消修改|Esc"),
                                          QStringLiteral("移到下一個控制項|Ctrl+Tab"),
                                          QStringLiteral("移到上一個控制項|Ctrl+Shift+Tab"),
-                                         QStringLiteral("複製|") + copy} + others
-                                         + QStringList{QStringLiteral("科目明細與近十二個月...|")
-                                                       + QKeySequence(Qt::CTRL | Qt::Key_Return).toString()};
-    QTest::newRow("bar chart") << QStringLiteral("Chart1") << QStringList{QStringLiteral("複製圖表為圖片|") + copy} + others;
+                                         QStringLiteral("複製|") + copy}
+                                 + others
+                                 + QStringList{QStringLiteral("科目明細與近十二個月...|")
+                                               + QKeySequence(Qt::CTRL | Qt::Key_Return).toString()};
+    QTest::newRow("bar chart") << QStringLiteral("Chart1")
+                               << QStringList{QStringLiteral("複製圖表為圖片|") + copy} + others;
 }
 
 void TestAccessibility::menuEntriesAreNamedWithoutTheirKeys()

@@ -49,14 +49,42 @@ struct Entry
 const QStringList &pieces()
 {
     static const QStringList list = {
-        QStringLiteral("2024"), QStringLiteral("03"), QStringLiteral("3"), QStringLiteral("15"), QStringLiteral("/"),
-        QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\r\n"), QString(QChar(0)), QString(QChar(0x01)),
-        QString(QChar(0x1b)), QString(QChar(0x7f)), QString(QChar(0xd800)), QString(QChar(0xdfff)),
-        QStringLiteral("😀"), QStringLiteral("한"), QStringLiteral("ł"), QStringLiteral("é"), QStringLiteral("國"),
-        QStringLiteral("２０２４"), QString(QChar(0xfeff)), QString(QChar(0xfffd)), QStringLiteral("'"),
-        QStringLiteral("''"), QStringLiteral("\""), QStringLiteral("--"), QStringLiteral("/*"), QStringLiteral("*/"),
-        QStringLiteral(";"), QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("\\"), QStringLiteral("?"),
-        QStringLiteral("' OR 1=1 --"), QStringLiteral("'; DELETE FROM ACC_MAST; --"), QStringLiteral("0"),
+        QStringLiteral("2024"),
+        QStringLiteral("03"),
+        QStringLiteral("3"),
+        QStringLiteral("15"),
+        QStringLiteral("/"),
+        QStringLiteral(" "),
+        QStringLiteral("\t"),
+        QStringLiteral("\r\n"),
+        QString(QChar(0)),
+        QString(QChar(0x01)),
+        QString(QChar(0x1b)),
+        QString(QChar(0x7f)),
+        QString(QChar(0xd800)),
+        QString(QChar(0xdfff)),
+        QStringLiteral("😀"),
+        QStringLiteral("한"),
+        QStringLiteral("ł"),
+        QStringLiteral("é"),
+        QStringLiteral("國"),
+        QStringLiteral("２０２４"),
+        QString(QChar(0xfeff)),
+        QString(QChar(0xfffd)),
+        QStringLiteral("'"),
+        QStringLiteral("''"),
+        QStringLiteral("\""),
+        QStringLiteral("--"),
+        QStringLiteral("/*"),
+        QStringLiteral("*/"),
+        QStringLiteral(";"),
+        QStringLiteral("%"),
+        QStringLiteral("_"),
+        QStringLiteral("\\"),
+        QStringLiteral("?"),
+        QStringLiteral("' OR 1=1 --"),
+        QStringLiteral("'; DELETE FROM ACC_MAST; --"),
+        QStringLiteral("0"),
     };
     return list;
 }
@@ -110,9 +138,10 @@ QStringList tableRows(TestLedger &ledger)
 {
     QStringList rows;
     QVariant count;
-    ledger.exec({QStringLiteral("SELECT LIST(COALESCE(ACC_DATE, '<null>') || '|' || ACC_NO || '|' || R_AMOUNT, ASCII_CHAR(10))"
-                                " FROM (SELECT * FROM ACC_MAST ORDER BY ACC_SEQ)")},
-                &count);
+    ledger.exec(
+        {QStringLiteral("SELECT LIST(COALESCE(ACC_DATE, '<null>') || '|' || ACC_NO || '|' || R_AMOUNT, ASCII_CHAR(10))"
+                        " FROM (SELECT * FROM ACC_MAST ORDER BY ACC_SEQ)")},
+        &count);
     rows = count.toString().split(QLatin1Char('\n'));
     return rows;
 }
@@ -165,15 +194,21 @@ void TestBadInput::arbitraryBoxText()
     QFETCH(QString, textType);
 
     QList<Entry> entries = {
-        {QStringLiteral("2024/03/01"), QStringLiteral("4101"), 10},  {QStringLiteral("2024/03/15"), QStringLiteral("5101"), 2.5},
-        {QStringLiteral("2024/03"), QStringLiteral("8"), 1},         {QStringLiteral("2024/3/01"), QStringLiteral("6101"), 100},
-        {QStringLiteral("2024/15/01"), QStringLiteral("7101"), 4},   {QStringLiteral("2024/0"), QStringLiteral("4"), 8},
-        {QStringLiteral("'/03/01"), QStringLiteral("4101"), 16},     {QStringLiteral("--/03"), QStringLiteral("5"), 32},
-        {QStringLiteral("2024/03/09"), QStringLiteral("'1"), 256},   {QStringLiteral("2024/03/09"), QStringLiteral("%"), 512},
+        {QStringLiteral("2024/03/01"), QStringLiteral("4101"), 10},
+        {QStringLiteral("2024/03/15"), QStringLiteral("5101"), 2.5},
+        {QStringLiteral("2024/03"), QStringLiteral("8"), 1},
+        {QStringLiteral("2024/3/01"), QStringLiteral("6101"), 100},
+        {QStringLiteral("2024/15/01"), QStringLiteral("7101"), 4},
+        {QStringLiteral("2024/0"), QStringLiteral("4"), 8},
+        {QStringLiteral("'/03/01"), QStringLiteral("4101"), 16},
+        {QStringLiteral("--/03"), QStringLiteral("5"), 32},
+        {QStringLiteral("2024/03/09"), QStringLiteral("'1"), 256},
+        {QStringLiteral("2024/03/09"), QStringLiteral("%"), 512},
     };
     // Texts outside ASCII, in the column's own repertoire.
     if (charset == QLatin1String("UTF8"))
-        entries += {{QStringLiteral("２０２４/03/01"), QStringLiteral("4"), 64}, {QStringLiteral("國國/03"), QStringLiteral("6"), 128}};
+        entries += {{QStringLiteral("２０２４/03/01"), QStringLiteral("4"), 64},
+                    {QStringLiteral("國國/03"), QStringLiteral("6"), 128}};
     else if (charset == QLatin1String("WIN1252"))
         entries += {{QStringLiteral("éé/03/01"), QStringLiteral("4"), 64}};
     else if (charset == QLatin1String("BIG_5"))
@@ -242,10 +277,13 @@ void TestBadInput::arbitraryBoxText()
         const auto context = [&] {
             QString shown;
             for (QChar c : period)
-                shown += c.unicode() < 0x20 || c.unicode() > 0x7e ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')) : QString(c);
+                shown += c.unicode() < 0x20 || c.unicode() > 0x7e
+                           ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                           : QString(c);
             return QStringLiteral("query %1, seed %2, period '%3'").arg(i).arg(seed()).arg(shown);
         };
-        QVERIFY2(boxes.texts().isEmpty(), qPrintable(context() + QStringLiteral(": ") + boxes.texts().join(QLatin1Char(' '))));
+        QVERIFY2(boxes.texts().isEmpty(),
+                 qPrintable(context() + QStringLiteral(": ") + boxes.texts().join(QLatin1Char(' '))));
         QList<double> expected;
         for (const QString &code : codes)
             expected << expectedSum(entries, period, code);
@@ -302,11 +340,18 @@ void TestBadInput::arbitraryConfigurationBytes()
         case 1: // a few bytes changed, put in or taken out
             for (int n = random.bounded(1, 8); n > 0; --n) {
                 const int at = bytes.isEmpty() ? 0 : random.bounded(bytes.size());
-                const char c = random.bounded(2) ? specials.at(random.bounded(specials.size())) : char(random.bounded(256));
+                const char c = random.bounded(2) ? specials.at(random.bounded(specials.size()))
+                                                 : char(random.bounded(256));
                 switch (random.bounded(3)) {
-                case 0: if (!bytes.isEmpty()) bytes[at] = c; break;
-                case 1: bytes.insert(at, c); break;
-                default: bytes.remove(at, 1);
+                case 0:
+                    if (!bytes.isEmpty())
+                        bytes[at] = c;
+                    break;
+                case 1:
+                    bytes.insert(at, c);
+                    break;
+                default:
+                    bytes.remove(at, 1);
                 }
             }
             break;
@@ -344,8 +389,10 @@ void TestBadInput::arbitraryConfigurationBytes()
         SqlDataSet dataSet;
         dataSet.setSqlConnection(QStringLiteral("DataModPub.SQLConnection1"));
         QVector<SqlDataSet::Row> rows;
-        const QString context = QStringLiteral("file %1, seed %2: %3").arg(i).arg(seed()).arg(QString::fromLatin1(bytes.left(200).toHex()));
-        if (dataSet.execute(QString::fromLatin1(MonthlySum::Sql), MonthlySum::params(QStringLiteral("2024/03"), QStringLiteral("4")), &rows)) {
+        const QString context =
+            QStringLiteral("file %1, seed %2: %3").arg(i).arg(seed()).arg(QString::fromLatin1(bytes.left(200).toHex()));
+        if (dataSet.execute(QString::fromLatin1(MonthlySum::Sql),
+                            MonthlySum::params(QStringLiteral("2024/03"), QStringLiteral("4")), &rows)) {
             ++opened;
             QVERIFY2(rows.value(0).value(0).toDouble() == 10.0, qPrintable(context));
         } else {

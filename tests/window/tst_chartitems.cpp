@@ -93,18 +93,17 @@ void TestChartItems::initTestCase()
     // 03 is shaped like the sample ledger's November (three thin classes),
     // 04 has negative totals and a 0, 05 and 06 are tiny, 13 is empty.
     QVERIFY2(m_ledger.create(), qPrintable(m_ledger.lastOutput()));
-    QVERIFY2(m_ledger.run(QStringLiteral(
-                 "INSERT INTO ACC_MAST VALUES (1, '2024/03/05', '4101', 1449607.39);"
-                 "INSERT INTO ACC_MAST VALUES (2, '2024/03/06', '5101', 840694.38);"
-                 "INSERT INTO ACC_MAST VALUES (3, '2024/03/07', '6101', 334948.78);"
-                 "INSERT INTO ACC_MAST VALUES (4, '2024/03/08', '7101', 21812.78);"
-                 "INSERT INTO ACC_MAST VALUES (5, '2024/03/09', '8101', 9865.37);"
-                 "INSERT INTO ACC_MAST VALUES (6, '2024/04/05', '4101', 120000);"
-                 "INSERT INTO ACC_MAST VALUES (7, '2024/04/06', '5101', -30000);"
-                 "INSERT INTO ACC_MAST VALUES (8, '2024/04/07', '6101', 45000);"
-                 "INSERT INTO ACC_MAST VALUES (9, '2024/04/08', '8101', -8000);"
-                 "INSERT INTO ACC_MAST VALUES (10, '2024/05/01', '4101', 1);"
-                 "INSERT INTO ACC_MAST VALUES (11, '2024/06/01', '6101', 3);")),
+    QVERIFY2(m_ledger.run(QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/05', '4101', 1449607.39);"
+                                         "INSERT INTO ACC_MAST VALUES (2, '2024/03/06', '5101', 840694.38);"
+                                         "INSERT INTO ACC_MAST VALUES (3, '2024/03/07', '6101', 334948.78);"
+                                         "INSERT INTO ACC_MAST VALUES (4, '2024/03/08', '7101', 21812.78);"
+                                         "INSERT INTO ACC_MAST VALUES (5, '2024/03/09', '8101', 9865.37);"
+                                         "INSERT INTO ACC_MAST VALUES (6, '2024/04/05', '4101', 120000);"
+                                         "INSERT INTO ACC_MAST VALUES (7, '2024/04/06', '5101', -30000);"
+                                         "INSERT INTO ACC_MAST VALUES (8, '2024/04/07', '6101', 45000);"
+                                         "INSERT INTO ACC_MAST VALUES (9, '2024/04/08', '8101', -8000);"
+                                         "INSERT INTO ACC_MAST VALUES (10, '2024/05/01', '4101', 1);"
+                                         "INSERT INTO ACC_MAST VALUES (11, '2024/06/01', '6101', 3);")),
              qPrintable(m_ledger.lastOutput()));
     m_ledger.writeConfig();
 }
@@ -149,7 +148,8 @@ QStringList TestChartItems::valueAxisLabels() const
         if (!text || !text->isVisible() || text->toPlainText().isEmpty())
             continue;
         const QRectF box = text->sceneBoundingRect();
-        if (box.right() <= plot.left() + 2 && box.center().y() > plot.top() - 10 && box.center().y() < plot.bottom() + 10)
+        if (box.right() <= plot.left() + 2 && box.center().y() > plot.top() - 10
+            && box.center().y() < plot.bottom() + 10)
             labels.insert(box.center().y(), text->toPlainText());
     }
     return labels.values();
@@ -201,9 +201,11 @@ void TestChartItems::marks()
         const QRectF box = rects.at(i);
         QVERIFY(plot.contains(box));
         const qreal gap = amount >= 0 ? end.y() - box.bottom() : box.top() - end.y();
-        QVERIFY2(qAbs(gap - BarMarks::ArrowLength) < 1, qPrintable(QStringLiteral("%1: %2").arg(labels.last()).arg(gap)));
+        QVERIFY2(qAbs(gap - BarMarks::ArrowLength) < 1,
+                 qPrintable(QStringLiteral("%1: %2").arg(labels.last()).arg(gap)));
         const QColor fill = pixelAt(image, m_form->Chart1, QPointF(box.left() + 1.5, box.center().y()));
-        QVERIFY2(fill.red() > 230 && fill.green() > 230 && fill.blue() > 200 && fill.blue() < 235, qPrintable(fill.name()));
+        QVERIFY2(fill.red() > 230 && fill.green() > 230 && fill.blue() > 200 && fill.blue() < 235,
+                 qPrintable(fill.name()));
     }
     QCOMPARE(overlaps(rects, labels), QStringList());
 }
@@ -218,13 +220,17 @@ void TestChartItems::marksFollowZoomPanAndResize()
         settle();
         const QRectF plot = chart->plotArea();
         for (int i = 0; i < 5; ++i) {
-            const QPointF end = chart->mapToPosition(QPointF(i, m_form->chartPoints()->at(i).amount), chart->series().first());
+            const QPointF end = chart->mapToPosition(QPointF(i, m_form->chartPoints()->at(i).amount),
+                                                     chart->series().first());
             const bool inView = end.x() >= plot.left() && end.x() <= plot.right();
             const QRectF box = marks->markRects().at(i);
             QVERIFY2(inView != box.isNull(), step);
             if (inView) {
-                QVERIFY2(QLineF(marks->arrowStarts().at(i), QPointF(end.x(), qBound(plot.top(), end.y(), plot.bottom()))).length() < 1,
-                         step);
+                QVERIFY2(
+                    QLineF(marks->arrowStarts().at(i), QPointF(end.x(), qBound(plot.top(), end.y(), plot.bottom())))
+                            .length()
+                        < 1,
+                    step);
                 QVERIFY2(plot.contains(box), step);
             }
         }

@@ -2,8 +2,8 @@
 #include "classdetailquery.h"
 #include "datamodules.h"
 #include "frmvelmora.h"
-#include "monthlyquery.h"
 #include "frndatamod.h"
+#include "monthlyquery.h"
 #include "monthlysum.h"
 #include "privateserver.h"
 #include "roundtripproxy.h"
@@ -32,16 +32,16 @@ qint64 cents(double amount)
 void fillAwkwardLedger(TestLedger *ledger, const QString &dateType, const QString &codeType, bool *ok)
 {
     *ok = false;
-    const QString schema =
-        QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE %1, ACC_NO %2, R_AMOUNT NUMERIC(15,2));"
-                       "CREATE INDEX ACC_MAST_DATE ON ACC_MAST (ACC_DATE);")
-            .arg(dateType, codeType);
+    const QString schema = QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE %1, ACC_NO %2, R_AMOUNT NUMERIC(15,2));"
+                                          "CREATE INDEX ACC_MAST_DATE ON ACC_MAST (ACC_DATE);")
+                               .arg(dateType, codeType);
     QVERIFY2(ledger->create(schema), qPrintable(ledger->lastOutput()));
     const int dateWidth = dateType.section(QLatin1Char('('), 1).chopped(1).toInt();
     const int codeWidth = codeType.section(QLatin1Char('('), 1).chopped(1).toInt();
-    const QStringList dates = {"2024/03/05", "2024/03/31", "2024/03", "2024/3", "2024/3 ", "2024/3/05", "2024/ 3/01",
-                               "2024/03 ", "2024/031", "2024/12/01", "2024/12", "2025/01/02", "2025/1/02",
-                               "2025/01 ", "2024/1", "2024/10/1", "2024/4/30", "2024/04/01", ""};
+    const QStringList dates = {"2024/03/05", "2024/03/31", "2024/03",    "2024/3",   "2024/3 ",
+                               "2024/3/05",  "2024/ 3/01", "2024/03 ",   "2024/031", "2024/12/01",
+                               "2024/12",    "2025/01/02", "2025/1/02",  "2025/01 ", "2024/1",
+                               "2024/10/1",  "2024/4/30",  "2024/04/01", ""};
     const QStringList codes = {"4101", "4102", "4101 ", "4", "5", "5101", "6x", " 7", "", "41", "8"};
     QStringList inserts;
     int n = 0;
@@ -169,25 +169,21 @@ void TestClassDetailQueries::periods_data()
     QTest::addColumn<QString>("queried");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("two-digit month, across a year's end")
-        << "2025/03"
-        << QStringList{"2024/04", "2024/05", "2024/06", "2024/07", "2024/08", "2024/09",
-                       "2024/10", "2024/11", "2024/12", "2025/01", "2025/02", "2025/03"};
+        << "2025/03" << QStringList{"2024/04", "2024/05", "2024/06", "2024/07", "2024/08", "2024/09",
+                                    "2024/10", "2024/11", "2024/12", "2025/01", "2025/02", "2025/03"};
     QTest::newRow("one-digit month keeps one digit")
-        << "2025/3"
-        << QStringList{"2024/4", "2024/5", "2024/6", "2024/7", "2024/8", "2024/9",
-                       "2024/10", "2024/11", "2024/12", "2025/1", "2025/2", "2025/3"};
+        << "2025/3" << QStringList{"2024/4",  "2024/5",  "2024/6",  "2024/7", "2024/8", "2024/9",
+                                   "2024/10", "2024/11", "2024/12", "2025/1", "2025/2", "2025/3"};
     QTest::newRow("December stays in its year")
-        << "2024/12"
-        << QStringList{"2024/01", "2024/02", "2024/03", "2024/04", "2024/05", "2024/06",
-                       "2024/07", "2024/08", "2024/09", "2024/10", "2024/11", "2024/12"};
+        << "2024/12" << QStringList{"2024/01", "2024/02", "2024/03", "2024/04", "2024/05", "2024/06",
+                                    "2024/07", "2024/08", "2024/09", "2024/10", "2024/11", "2024/12"};
     QTest::newRow("year keeps its digits")
-        << "1000/01"
-        << QStringList{"0999/02", "0999/03", "0999/04", "0999/05", "0999/06", "0999/07",
-                       "0999/08", "0999/09", "0999/10", "0999/11", "0999/12", "1000/01"};
+        << "1000/01" << QStringList{"0999/02", "0999/03", "0999/04", "0999/05", "0999/06", "0999/07",
+                                    "0999/08", "0999/09", "0999/10", "0999/11", "0999/12", "1000/01"};
     QTest::newRow("nothing before year 0") << "0/3" << QStringList{"0/1", "0/2", "0/3"};
     // Not a year and a month: only the period as typed.
-    for (const char *typed : {"2025/13", "2025/00", "2025/0", "2025/ 3", "2025/3 ", "2025/", "/03", "abc/03",
-                              "20 5/03", "２０２５/03", "2025/٣"})
+    for (const char *typed : {"2025/13", "2025/00", "2025/0", "2025/ 3", "2025/3 ", "2025/", "/03", "abc/03", "20 5/03",
+                              "２０２５/03", "2025/٣"})
         QTest::newRow(typed) << QString::fromUtf8(typed) << QStringList{QString::fromUtf8(typed)};
 }
 
@@ -202,9 +198,12 @@ void TestClassDetailQueries::accountsAddUpToTheQuerysTotal_data()
 {
     QTest::addColumn<QString>("dateType");
     QTest::addColumn<QString>("codeType");
-    QTest::newRow("VARCHAR") << "VARCHAR(16)" << "VARCHAR(8)";
-    QTest::newRow("CHAR") << "CHAR(16)" << "CHAR(6)";
-    QTest::newRow("CHAR(7), CHAR(1)") << "CHAR(7)" << "CHAR(1)";
+    QTest::newRow("VARCHAR") << "VARCHAR(16)"
+                             << "VARCHAR(8)";
+    QTest::newRow("CHAR") << "CHAR(16)"
+                          << "CHAR(6)";
+    QTest::newRow("CHAR(7), CHAR(1)") << "CHAR(7)"
+                                      << "CHAR(1)";
 }
 
 void TestClassDetailQueries::accountsAddUpToTheQuerysTotal()
@@ -238,17 +237,17 @@ void TestClassDetailQueries::accountsAddUpToTheQuerysTotal()
                                    " AND ACC_NO = ?"),
                     {period, account.number});
                 QVERIFY2(cents(MonthlyQuery::amountFromText(plain)) == cents(account.amount),
-                         qPrintable(where + QStringLiteral(" account '%1': %2, plain %3")
-                                                .arg(account.number, account.amountText, plain)));
+                         qPrintable(where
+                                    + QStringLiteral(" account '%1': %2, plain %3")
+                                          .arg(account.number, account.amountText, plain)));
                 QVERIFY2(account.number.startsWith(code.trimmed()), qPrintable(where + account.number));
                 // Largest magnitude first.
                 if (i > 0)
                     QVERIFY2(std::fabs(result.accounts.at(i - 1).amount) >= std::fabs(account.amount),
                              qPrintable(where));
             }
-            QVERIFY2(sum == cents(result.total), qPrintable(where + QStringLiteral(": accounts %1, total %2")
-                                                                      .arg(sum)
-                                                                      .arg(result.totalText)));
+            QVERIFY2(sum == cents(result.total),
+                     qPrintable(where + QStringLiteral(": accounts %1, total %2").arg(sum).arg(result.totalText)));
             accountsSeen += result.accounts.size();
         }
     }
@@ -260,12 +259,18 @@ void TestClassDetailQueries::twelveMonthsAreTwelveQueries_data()
 {
     QTest::addColumn<QString>("dateType");
     QTest::addColumn<QString>("period");
-    QTest::newRow("VARCHAR, two-digit month") << "VARCHAR(16)" << "2025/01";
-    QTest::newRow("VARCHAR, one-digit month") << "VARCHAR(16)" << "2025/1";
-    QTest::newRow("CHAR, two-digit month") << "CHAR(16)" << "2025/01";
-    QTest::newRow("CHAR, one-digit month") << "CHAR(16)" << "2025/1";
-    QTest::newRow("CHAR(7), one-digit month") << "CHAR(7)" << "2025/1";
-    QTest::newRow("typed with a blank") << "VARCHAR(16)" << "2024/3 ";
+    QTest::newRow("VARCHAR, two-digit month") << "VARCHAR(16)"
+                                              << "2025/01";
+    QTest::newRow("VARCHAR, one-digit month") << "VARCHAR(16)"
+                                              << "2025/1";
+    QTest::newRow("CHAR, two-digit month") << "CHAR(16)"
+                                           << "2025/01";
+    QTest::newRow("CHAR, one-digit month") << "CHAR(16)"
+                                           << "2025/1";
+    QTest::newRow("CHAR(7), one-digit month") << "CHAR(7)"
+                                              << "2025/1";
+    QTest::newRow("typed with a blank") << "VARCHAR(16)"
+                                        << "2024/3 ";
 }
 
 void TestClassDetailQueries::twelveMonthsAreTwelveQueries()
@@ -353,7 +358,8 @@ void TestClassDetailQueries::lostConnectionIsReportedAndReconnects()
     PrivateServer server;
     QVERIFY2(server.start(), qPrintable(server.lastOutput()));
     const QString database = server.folder() + QStringLiteral("/ledger.fdb");
-    QVERIFY2(server.createDatabase(database, QLatin1String(TestLedger::DefaultSchema)), qPrintable(server.lastOutput()));
+    QVERIFY2(server.createDatabase(database, QLatin1String(TestLedger::DefaultSchema)),
+             qPrintable(server.lastOutput()));
     QVERIFY(server.run(database, QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/01', '4101', 10);")));
     m_ledger->writeConfig(server.databaseUrl(database), QStringLiteral("SYSDBA"), server.password());
     SqlConnection *connection = m_module->SQLConnection1;
@@ -374,7 +380,8 @@ void TestClassDetailQueries::lostConnectionIsReportedAndReconnects()
 
     // Back again: the next view connects afresh and prepares again.
     QVERIFY2(server.start(), qPrintable(server.lastOutput()));
-    QVERIFY2(m_detail->twelveMonths(QStringLiteral("2024/03"), QStringLiteral("4"), &months, &error), qPrintable(error));
+    QVERIFY2(m_detail->twelveMonths(QStringLiteral("2024/03"), QStringLiteral("4"), &months, &error),
+             qPrintable(error));
     QVERIFY2(m_detail->accounts(QStringLiteral("2024/03"), QStringLiteral("4"), &result, &error), qPrintable(error));
     QCOMPARE(months.last().amountText, QStringLiteral("10.00"));
     QCOMPARE(result.totalText, QStringLiteral("10.00"));
@@ -404,24 +411,27 @@ void TestClassDetailQueries::eachViewTakesThreeRoundTrips()
     PrivateServer server;
     QVERIFY2(server.start(), qPrintable(server.lastOutput()));
     const QString database = server.folder() + QStringLiteral("/ledger.fdb");
-    QVERIFY2(server.createDatabase(database, QLatin1String(TestLedger::DefaultSchema)
-                                                 + QStringLiteral("CREATE INDEX ACC_MAST_DATE ON ACC_MAST (ACC_DATE);")),
-             qPrintable(server.lastOutput()));
+    QVERIFY2(
+        server.createDatabase(database, QLatin1String(TestLedger::DefaultSchema)
+                                            + QStringLiteral("CREATE INDEX ACC_MAST_DATE ON ACC_MAST (ACC_DATE);")),
+        qPrintable(server.lastOutput()));
     // Account 4nnnn has nnnn + 1 in March 2024, the last one 5 more; 40001
     // has 7 in December 2023.
-    QVERIFY2(server.run(database, QStringLiteral("SET TERM ^;\n"
-                                                 "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
-                                                 " WHILE (I < %1) DO BEGIN\n"
-                                                 "  INSERT INTO ACC_MAST VALUES (:I, '2024/03/01', '4' || LPAD(:I, 4, '0'), :I + 1);\n"
-                                                 "  I = I + 1;\n"
-                                                 " END\n"
-                                                 "END^\n"
-                                                 "SET TERM ;^\n"
-                                                 "INSERT INTO ACC_MAST VALUES (-1, '2024/03/02', '4%2', 5);"
-                                                 "INSERT INTO ACC_MAST VALUES (-2, '2023/12/02', '40001', 7);")
-                                      .arg(accountsInMonth)
-                                      .arg(accountsInMonth - 1, 4, 10, QLatin1Char('0'))),
-             qPrintable(server.lastOutput()));
+    QVERIFY2(
+        server.run(database,
+                   QStringLiteral("SET TERM ^;\n"
+                                  "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN\n"
+                                  " WHILE (I < %1) DO BEGIN\n"
+                                  "  INSERT INTO ACC_MAST VALUES (:I, '2024/03/01', '4' || LPAD(:I, 4, '0'), :I + 1);\n"
+                                  "  I = I + 1;\n"
+                                  " END\n"
+                                  "END^\n"
+                                  "SET TERM ;^\n"
+                                  "INSERT INTO ACC_MAST VALUES (-1, '2024/03/02', '4%2', 5);"
+                                  "INSERT INTO ACC_MAST VALUES (-2, '2023/12/02', '40001', 7);")
+                       .arg(accountsInMonth)
+                       .arg(accountsInMonth - 1, 4, 10, QLatin1Char('0'))),
+        qPrintable(server.lastOutput()));
     RoundTripProxy proxy(server.port());
     QVERIFY(proxy.start());
     m_ledger->writeConfig(QStringLiteral("127.0.0.1/%1:%2").arg(proxy.port()).arg(database), QStringLiteral("SYSDBA"),
@@ -446,7 +456,8 @@ void TestClassDetailQueries::eachViewTakesThreeRoundTrips()
         accountRuns << proxy.roundTrips();
         QCOMPARE(accounts.accounts.size(), accountsInMonth);
         QCOMPARE(cents(accounts.total), expectedCents);
-        QCOMPARE(accounts.accounts.first().number, QStringLiteral("4%1").arg(accountsInMonth - 1, 4, 10, QLatin1Char('0')));
+        QCOMPARE(accounts.accounts.first().number,
+                 QStringLiteral("4%1").arg(accountsInMonth - 1, 4, 10, QLatin1Char('0')));
 
         proxy.resetRoundTrips();
         QVector<TwelveMonths::Month> months;
@@ -485,10 +496,10 @@ void TestClassDetailQueries::nothingIsWritten()
     auto snapshot = [this] {
         QStringList parts;
         for (const char *sql :
-             {"SELECT LIST(COALESCE(ACC_DATE, '-') || '|' || COALESCE(ACC_NO, '-') || '|' || COALESCE(R_AMOUNT, '-'), ';')"
+             {"SELECT LIST(COALESCE(ACC_DATE, '-') || '|' || COALESCE(ACC_NO, '-') || '|' || COALESCE(R_AMOUNT, '-'), "
+              "';')"
               " FROM (SELECT * FROM ACC_MAST ORDER BY ACC_DATE, ACC_NO, R_AMOUNT)",
-              "SELECT LIST(TRIM(RDB$RELATION_NAME), ',') FROM RDB$RELATIONS",
-              "SELECT COUNT(*) FROM RDB$PROCEDURES"})
+              "SELECT LIST(TRIM(RDB$RELATION_NAME), ',') FROM RDB$RELATIONS", "SELECT COUNT(*) FROM RDB$PROCEDURES"})
             parts << firstValue(QLatin1String(sql), {});
         return parts;
     };

@@ -1,5 +1,5 @@
-#include "accountbreakdownmodel.h"
 #include "accessibility.h"
+#include "accountbreakdownmodel.h"
 #include "classdetailgestures.h"
 #include "classdetailquery.h"
 #include "classdetailwindow.h"
@@ -210,7 +210,8 @@ void TestClassDetailWindow::gridOpensTheCurrentClass()
         const QPoint pos = form->zebdbgrid1->visualRect(form->zebdbgrid1->currentIndex()).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, form->zebdbgrid1->viewport()->mapToGlobal(pos));
         QApplication::sendEvent(form->zebdbgrid1->viewport(), &event);
-        QVERIFY2(entries.contains(QStringLiteral("科目明細與近十二個月...")), qPrintable(entries.join(QLatin1Char(','))));
+        QVERIFY2(entries.contains(QStringLiteral("科目明細與近十二個月...")),
+                 qPrintable(entries.join(QLatin1Char(','))));
     } else if (how == QLatin1String("Ctrl+Return")) {
         QTest::keyClick(form->zebdbgrid1, Qt::Key_Return, Qt::ControlModifier);
     } else {
@@ -308,8 +309,8 @@ void TestClassDetailWindow::gridKeysKeepTheirMeaning_data()
     QTest::newRow("Insert inserts") << int(Qt::Key_Insert) << int(Qt::NoModifier) << 6
                                     << int(MemoryTable::State::Insert);
     QTest::newRow("F2 edits") << int(Qt::Key_F2) << int(Qt::NoModifier) << 5 << int(MemoryTable::State::Browse);
-    QTest::newRow("Ctrl+Return opens the detail") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 5
-                                                  << int(MemoryTable::State::Browse);
+    QTest::newRow("Ctrl+Return opens the detail")
+        << int(Qt::Key_Return) << int(Qt::ControlModifier) << 5 << int(MemoryTable::State::Browse);
 }
 
 void TestClassDetailWindow::gridKeysKeepTheirMeaning()
@@ -395,7 +396,7 @@ void TestClassDetailWindow::databaseErrorShowsOneMessageAndLeavesTheWindowAsItWa
 }
 
 std::unique_ptr<ClassDetailWindow> TestClassDetailWindow::openDirectly(const QString &code, const QString &name,
-                                                                      const QString &period)
+                                                                       const QString &period)
 {
     ClassDetailQuery query(QStringLiteral("DataModPub.SQLConnection1"));
     AccountBreakdown::Result accounts;
@@ -431,7 +432,8 @@ void TestClassDetailWindow::detailCopiesPrintsAndIsDescribed()
     window->accountTable()->setFocus();
     QTest::keyClick(window->accountTable(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(),
-             QStringLiteral("科目\t金額\t佔比 (%)\n4101\t1234567.89\t100.00\n4102\t-7.50\t0.00\n合計\t1234560.39\t100.00\n"));
+             QStringLiteral(
+                 "科目\t金額\t佔比 (%)\n4101\t1234567.89\t100.00\n4102\t-7.50\t0.00\n合計\t1234560.39\t100.00\n"));
     QApplication::clipboard()->clear();
     window->monthsChart()->setFocus();
     QTest::keyClick(window->monthsChart(), Qt::Key_C, Qt::ControlModifier);
@@ -485,8 +487,9 @@ void TestClassDetailWindow::detailCopiesPrintsAndIsDescribed()
 void TestClassDetailWindow::textsFitAtTheScreensScale()
 {
     // The widest amounts an accountant will see in one month.
-    QVERIFY(m_window->ledger.run(QStringLiteral("INSERT INTO ACC_MAST VALUES (20, '2024/03/20', '4103-01', 987654321.99);"
-                                                "INSERT INTO ACC_MAST VALUES (21, '2024/02/20', '4103-01', -987654321.99);")));
+    QVERIFY(m_window->ledger.run(
+        QStringLiteral("INSERT INTO ACC_MAST VALUES (20, '2024/03/20', '4103-01', 987654321.99);"
+                       "INSERT INTO ACC_MAST VALUES (21, '2024/02/20', '4103-01', -987654321.99);")));
     auto window = openDirectly(QStringLiteral("4"), QStringLiteral("營業收入"), QStringLiteral("2024/03"));
     QVERIFY(window);
     window->show();

@@ -85,33 +85,51 @@ bool replaceFile(TestLedger &ledger)
 const QList<Fault> &faults()
 {
     static const QList<Fault> list = {
-        {"configuration file empty", [](TestLedger &l) { return writeConnections(l, QByteArray()); },
-         {"Connection \"Quandor\" is not defined", "dbxconnections.ini"}, Untouched, mendConfig},
+        {"configuration file empty",
+         [](TestLedger &l) { return writeConnections(l, QByteArray()); },
+         {"Connection \"Quandor\" is not defined", "dbxconnections.ini"},
+         Untouched,
+         mendConfig},
         {"configuration file binary",
-         [](TestLedger &l) { return writeConnections(l, QByteArray("\x7f" "ELF\x02\x01\x00\x00[\xff\xfe]\x00=\x01\r\r\n", 19)); },
-         {"Connection \"Quandor\" is not defined", "dbxconnections.ini"}, Untouched, mendConfig},
+         [](TestLedger &l) {
+             return writeConnections(l, QByteArray("\x7f"
+                                                   "ELF\x02\x01\x00\x00[\xff\xfe]\x00=\x01\r\r\n",
+                                                   19));
+         },
+         {"Connection \"Quandor\" is not defined", "dbxconnections.ini"},
+         Untouched,
+         mendConfig},
         {"entry without Database",
          [](TestLedger &l) { return writeConnections(l, "[Quandor]\r\nDriverName=Interbase\r\nUser_Name=sysdba\r\n"); },
-         {"Connection \"Quandor\" names no Database"}, Untouched, mendConfig},
+         {"Connection \"Quandor\" names no Database"},
+         Untouched,
+         mendConfig},
         {"database file missing",
          [](TestLedger &l) {
              l.writeConfig();
              return !QFile::exists(l.databasePath());
          },
-         {"Cannot connect to database", "ledger.fdb", "No such file or directory"}, Untouched, createGood},
+         {"Cannot connect to database", "ledger.fdb", "No such file or directory"},
+         Untouched,
+         createGood},
         {"folder in place of the database file",
          [](TestLedger &l) {
              l.writeConfig();
              return QDir().mkpath(l.databasePath());
          },
-         {"Cannot connect to database", "ledger.fdb", "I/O error"}, Untouched, replaceFile},
+         {"Cannot connect to database", "ledger.fdb", "I/O error"},
+         Untouched,
+         replaceFile},
         {"database file unreadable",
          [](TestLedger &l) {
              l.writeConfig();
              return createGood(l) && QFile::setPermissions(l.databasePath(), QFileDevice::Permissions());
          },
-         {"Cannot connect to database", "ledger.fdb", "Permission denied"}, Untouched,
-         [](TestLedger &l) { return QFile::setPermissions(l.databasePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner); },
+         {"Cannot connect to database", "ledger.fdb", "Permission denied"},
+         Untouched,
+         [](TestLedger &l) {
+             return QFile::setPermissions(l.databasePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+         },
          true},
         {"not a database",
          [](TestLedger &l) {
@@ -119,54 +137,84 @@ const QList<Fault> &faults()
              QFile file(l.databasePath());
              return file.open(QIODevice::WriteOnly) && file.write(QByteArray(8192, 'x')) == 8192;
          },
-         {"Cannot connect to database", "ledger.fdb", "not a valid database"}, Untouched, replaceFile},
+         {"Cannot connect to database", "ledger.fdb", "not a valid database"},
+         Untouched,
+         replaceFile},
         {"ACC_MAST missing",
          [](TestLedger &l) {
-             return withSchema(l, QStringLiteral("CREATE TABLE ACC_OLD (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT NUMERIC(15,2));"),
-                               QStringLiteral("INSERT INTO ACC_OLD VALUES ('2024/03/01', '4101', 10);"));
+             return withSchema(
+                 l,
+                 QStringLiteral(
+                     "CREATE TABLE ACC_OLD (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT NUMERIC(15,2));"),
+                 QStringLiteral("INSERT INTO ACC_OLD VALUES ('2024/03/01', '4101', 10);"));
          },
-         {"Table unknown", "ACC_MAST"}, Untouched,
+         {"Table unknown", "ACC_MAST"},
+         Untouched,
          [](TestLedger &l) {
-             return execOrSay(l, {QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT NUMERIC(15,2))")})
+             return execOrSay(
+                        l,
+                        {QStringLiteral(
+                            "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT NUMERIC(15,2))")})
                  && execOrSay(l, QString::fromLatin1(GoodRows).split(QLatin1Char(';'), Qt::SkipEmptyParts));
          }},
         {"ACC_DATE missing",
          [](TestLedger &l) {
-             return withSchema(l, QStringLiteral("CREATE TABLE ACC_MAST (ACC_DAT VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT NUMERIC(15,2));"),
-                               QString::fromLatin1(GoodRows).replace(QLatin1String("ACC_DATE"), QLatin1String("ACC_DAT")));
+             return withSchema(
+                 l,
+                 QStringLiteral(
+                     "CREATE TABLE ACC_MAST (ACC_DAT VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT NUMERIC(15,2));"),
+                 QString::fromLatin1(GoodRows).replace(QLatin1String("ACC_DATE"), QLatin1String("ACC_DAT")));
          },
-         {"Column unknown", "ACC_DATE"}, Untouched,
-         [](TestLedger &l) { return execOrSay(l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER ACC_DAT TO ACC_DATE")}); }},
+         {"Column unknown", "ACC_DATE"},
+         Untouched,
+         [](TestLedger &l) {
+             return execOrSay(l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER ACC_DAT TO ACC_DATE")});
+         }},
         {"ACC_NO missing",
          [](TestLedger &l) {
-             return withSchema(l, QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACCNO VARCHAR(8), R_AMOUNT NUMERIC(15,2));"),
-                               QString::fromLatin1(GoodRows).replace(QLatin1String("ACC_NO"), QLatin1String("ACCNO")));
+             return withSchema(
+                 l,
+                 QStringLiteral(
+                     "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACCNO VARCHAR(8), R_AMOUNT NUMERIC(15,2));"),
+                 QString::fromLatin1(GoodRows).replace(QLatin1String("ACC_NO"), QLatin1String("ACCNO")));
          },
-         {"Column unknown", "ACC_NO"}, Untouched,
+         {"Column unknown", "ACC_NO"},
+         Untouched,
          [](TestLedger &l) { return execOrSay(l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER ACCNO TO ACC_NO")}); }},
         {"R_AMOUNT missing",
          [](TestLedger &l) {
-             return withSchema(l, QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), AMOUNT NUMERIC(15,2));"),
-                               QString::fromLatin1(GoodRows).replace(QLatin1String("R_AMOUNT"), QLatin1String("AMOUNT")));
+             return withSchema(
+                 l,
+                 QStringLiteral(
+                     "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), AMOUNT NUMERIC(15,2));"),
+                 QString::fromLatin1(GoodRows).replace(QLatin1String("R_AMOUNT"), QLatin1String("AMOUNT")));
          },
-         {"Column unknown", "R_AMOUNT"}, Untouched,
+         {"Column unknown", "R_AMOUNT"},
+         Untouched,
          [](TestLedger &l) { return execOrSay(l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER AMOUNT TO R_AMOUNT")}); }},
         {"R_AMOUNT text",
          [](TestLedger &l) {
-             return withSchema(l, QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT VARCHAR(20));"),
-                               QLatin1String(GoodRows));
+             return withSchema(
+                 l,
+                 QStringLiteral(
+                     "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT VARCHAR(20));"),
+                 QLatin1String(GoodRows));
          },
-         {"Argument for SUM in dialect 3 must be numeric"}, Untouched,
+         {"Argument for SUM in dialect 3 must be numeric"},
+         Untouched,
          [](TestLedger &l) {
-             return execOrSay(l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER R_AMOUNT TO R_TEXT"),
-                                  QStringLiteral("ALTER TABLE ACC_MAST ADD R_AMOUNT COMPUTED BY (CAST(R_TEXT AS NUMERIC(15,2)))")});
+             return execOrSay(
+                 l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER R_AMOUNT TO R_TEXT"),
+                     QStringLiteral("ALTER TABLE ACC_MAST ADD R_AMOUNT COMPUTED BY (CAST(R_TEXT AS NUMERIC(15,2)))")});
          }},
         {"R_AMOUNT date",
          [](TestLedger &l) {
-             return withSchema(l, QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT DATE);"),
-                               QStringLiteral("INSERT INTO ACC_MAST VALUES ('2024/03/01', '4101', '2024-03-01');"));
+             return withSchema(
+                 l, QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT DATE);"),
+                 QStringLiteral("INSERT INTO ACC_MAST VALUES ('2024/03/01', '4101', '2024-03-01');"));
          },
-         {"Argument for SUM in dialect 3 must be numeric"}, Untouched,
+         {"Argument for SUM in dialect 3 must be numeric"},
+         Untouched,
          [](TestLedger &l) {
              return execOrSay(l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER R_AMOUNT TO R_DAY"),
                                   QStringLiteral("ALTER TABLE ACC_MAST ADD R_AMOUNT NUMERIC(15,2)")})
@@ -175,28 +223,41 @@ const QList<Fault> &faults()
         // Class 6 overflows: 4 and 5 get their amounts, 6 to 8 keep theirs.
         {"sum beyond NUMERIC(18,2)",
          [](TestLedger &l) {
-             return withSchema(l, QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT NUMERIC(18,2));"),
-                               QLatin1String(GoodRows)
-                                   + QStringLiteral("INSERT INTO ACC_MAST VALUES ('2024/03/03', '6101', 90000000000000000.00);"
-                                                    "INSERT INTO ACC_MAST VALUES ('2024/03/04', '6102', 90000000000000000.00);"));
+             return withSchema(
+                 l,
+                 QStringLiteral(
+                     "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT NUMERIC(18,2));"),
+                 QLatin1String(GoodRows)
+                     + QStringLiteral("INSERT INTO ACC_MAST VALUES ('2024/03/03', '6101', 90000000000000000.00);"
+                                      "INSERT INTO ACC_MAST VALUES ('2024/03/04', '6102', 90000000000000000.00);"));
          },
-         {"Integer overflow"}, {10, 0, 99, 99, 99},
-         [](TestLedger &l) { return execOrSay(l, {QStringLiteral("DELETE FROM ACC_MAST WHERE ACC_NO STARTING WITH '6'")}); }},
+         {"Integer overflow"},
+         {10, 0, 99, 99, 99},
+         [](TestLedger &l) {
+             return execOrSay(l, {QStringLiteral("DELETE FROM ACC_MAST WHERE ACC_NO STARTING WITH '6'")});
+         }},
         {"sum beyond DOUBLE PRECISION",
          [](TestLedger &l) {
-             return withSchema(l, QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT DOUBLE PRECISION);"),
-                               QLatin1String(GoodRows)
-                                   + QStringLiteral("INSERT INTO ACC_MAST VALUES ('2024/03/03', '8101', 1.5e308);"
-                                                    "INSERT INTO ACC_MAST VALUES ('2024/03/04', '8102', 1.5e308);"));
+             return withSchema(
+                 l,
+                 QStringLiteral(
+                     "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT DOUBLE PRECISION);"),
+                 QLatin1String(GoodRows)
+                     + QStringLiteral("INSERT INTO ACC_MAST VALUES ('2024/03/03', '8101', 1.5e308);"
+                                      "INSERT INTO ACC_MAST VALUES ('2024/03/04', '8102', 1.5e308);"));
          },
-         {"Floating-point overflow"}, {10, 0, 0, 3, 99},
-         [](TestLedger &l) { return execOrSay(l, {QStringLiteral("DELETE FROM ACC_MAST WHERE ACC_NO STARTING WITH '8'")}); }},
+         {"Floating-point overflow"},
+         {10, 0, 0, 3, 99},
+         [](TestLedger &l) {
+             return execOrSay(l, {QStringLiteral("DELETE FROM ACC_MAST WHERE ACC_NO STARTING WITH '8'")});
+         }},
         {"user without rights on ACC_MAST",
          [](TestLedger &l) {
              l.writeConfig(QString(), QStringLiteral("CLERK"));
              return createGood(l);
          },
-         {"no permission for SELECT access to TABLE ACC_MAST"}, Untouched,
+         {"no permission for SELECT access to TABLE ACC_MAST"},
+         Untouched,
          [](TestLedger &l) { return execOrSay(l, {QStringLiteral("GRANT SELECT ON ACC_MAST TO CLERK")}); }},
     };
     return list;

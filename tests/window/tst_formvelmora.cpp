@@ -4,18 +4,18 @@
 #include "frmvelmora.h"
 #include "frndatamod.h"
 #include "memorytable.h"
-#include "monthlyquery.h"
 #include "modalrunner.h"
+#include "monthlyquery.h"
 #include "sqlconnection.h"
 #include "tableamounts.h"
 #include "testledger.h"
 #include "zebdbgrid.h"
 
-#include <QHeaderView>
 #include <QCursor>
+#include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolTip>
 #include <QtCharts/QBarCategoryAxis>
@@ -63,7 +63,8 @@ QList<Point> piePoints(TFormVelmora &form)
     QList<Point> points;
     for (int i = 0; i < pie->count(); ++i) {
         const ChartPoint point = form.chartPoints()->at(i);
-        if (pie->slices().at(i)->value() != qAbs(point.amount) || pie->slices().at(i)->label() != point.label.toHtmlEscaped())
+        if (pie->slices().at(i)->value() != qAbs(point.amount)
+            || pie->slices().at(i)->label() != point.label.toHtmlEscaped())
             return {};
         points.append({point.label, point.amount});
     }
@@ -150,18 +151,17 @@ private:
 void TestFormVelmora::initTestCase()
 {
     QVERIFY2(m_ledger.create(), qPrintable(m_ledger.lastOutput()));
-    QVERIFY2(m_ledger.run(QStringLiteral(
-                 "INSERT INTO ACC_MAST VALUES (1, '2024/03/05', '4101', 1000.50);"
-                 "INSERT INTO ACC_MAST VALUES (2, '2024/03/20', '4102', 2000);"
-                 "INSERT INTO ACC_MAST VALUES (3, '2024/03/07', '5101', 800);"
-                 "INSERT INTO ACC_MAST VALUES (4, '2024/03/31', '6101', -150.25);"
-                 "INSERT INTO ACC_MAST VALUES (5, '2024/03/15', '8101', NULL);"
-                 "INSERT INTO ACC_MAST VALUES (6, '2024/04/01', '4101', 5);"
-                 "INSERT INTO ACC_MAST VALUES (7, '2023/03/01', '4101', 7);"
-                 "INSERT INTO ACC_MAST VALUES (8, ' 2024/03/1', '4101', 9);"
-                 "INSERT INTO ACC_MAST VALUES (9, '2024/3/05', '5101', 11);"
-                 "INSERT INTO ACC_MAST VALUES (10, '2024/ 3/05', '6101', 13);"
-                 "INSERT INTO ACC_MAST VALUES (11, '24/03/05', '7101', 17);")),
+    QVERIFY2(m_ledger.run(QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/05', '4101', 1000.50);"
+                                         "INSERT INTO ACC_MAST VALUES (2, '2024/03/20', '4102', 2000);"
+                                         "INSERT INTO ACC_MAST VALUES (3, '2024/03/07', '5101', 800);"
+                                         "INSERT INTO ACC_MAST VALUES (4, '2024/03/31', '6101', -150.25);"
+                                         "INSERT INTO ACC_MAST VALUES (5, '2024/03/15', '8101', NULL);"
+                                         "INSERT INTO ACC_MAST VALUES (6, '2024/04/01', '4101', 5);"
+                                         "INSERT INTO ACC_MAST VALUES (7, '2023/03/01', '4101', 7);"
+                                         "INSERT INTO ACC_MAST VALUES (8, ' 2024/03/1', '4101', 9);"
+                                         "INSERT INTO ACC_MAST VALUES (9, '2024/3/05', '5101', 11);"
+                                         "INSERT INTO ACC_MAST VALUES (10, '2024/ 3/05', '6101', 13);"
+                                         "INSERT INTO ACC_MAST VALUES (11, '24/03/05', '7101', 17);")),
              qPrintable(m_ledger.lastOutput()));
     m_ledger.writeConfig();
 }
@@ -230,10 +230,10 @@ void TestFormVelmora::layout()
     QCOMPARE(f.bsSkinButton1->geometry(), QRect(248, 14, 75, 25));
 
     // Every named component can be found by its name.
-    for (const char *name : {"bsSkinPanel1", "bsSkinStdLabel1", "bsSkinEdit1", "bsSkinStdLabel2", "bsSkinEdit2",
-                             "bsSkinStdLabel3", "bsSkinButton1", "bsSkinPanel2", "bsSkinPanel4", "zebdbgrid1",
-                             "Chart2", "bsSkinPanel5", "Chart1", "bsSkinPanel3", "SQLDataSet1", "DataSetProvider1",
-                             "ClientDataSet1", "CDS_TMP"})
+    for (const char *name :
+         {"bsSkinPanel1", "bsSkinStdLabel1", "bsSkinEdit1", "bsSkinStdLabel2", "bsSkinEdit2", "bsSkinStdLabel3",
+          "bsSkinButton1", "bsSkinPanel2", "bsSkinPanel4", "zebdbgrid1", "Chart2", "bsSkinPanel5", "Chart1",
+          "bsSkinPanel3", "SQLDataSet1", "DataSetProvider1", "ClientDataSet1", "CDS_TMP"})
         QVERIFY2(f.findChild<QObject *>(QLatin1String(name)), name);
     QVERIFY(f.findChild<Tzebdbgrid *>(QStringLiteral("zebdbgrid1")));
 }
@@ -329,13 +329,27 @@ void TestFormVelmora::periodText_data()
     QTest::addColumn<QString>("year");
     QTest::addColumn<QString>("month");
     QTest::addColumn<QString>("period");
-    QTest::newRow("plain") << "2024" << "03" << "2024/03";
-    QTest::newRow("spaces around the year") << " 2024 " << "03" << "2024/03";
-    QTest::newRow("control characters around the year") << "\t2024\r\n" << "03" << "2024/03";
-    QTest::newRow("space inside the year kept") << "20 24" << "03" << "20 24/03";
-    QTest::newRow("month not trimmed") << "2024" << " 3" << "2024/ 3";
-    QTest::newRow("month not padded") << "2024" << "3" << "2024/3";
-    QTest::newRow("empty") << "" << "" << "/";
+    QTest::newRow("plain") << "2024"
+                           << "03"
+                           << "2024/03";
+    QTest::newRow("spaces around the year") << " 2024 "
+                                            << "03"
+                                            << "2024/03";
+    QTest::newRow("control characters around the year") << "\t2024\r\n"
+                                                        << "03"
+                                                        << "2024/03";
+    QTest::newRow("space inside the year kept") << "20 24"
+                                                << "03"
+                                                << "20 24/03";
+    QTest::newRow("month not trimmed") << "2024"
+                                       << " 3"
+                                       << "2024/ 3";
+    QTest::newRow("month not padded") << "2024"
+                                      << "3"
+                                      << "2024/3";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "/";
 }
 
 void TestFormVelmora::periodText()
@@ -372,17 +386,28 @@ void TestFormVelmora::query_data()
     QTest::addColumn<QString>("month");
     QTest::addColumn<QList<double>>("expected");
     const QList<double> none = {0, 0, 0, 0, 0};
-    QTest::newRow("normal month, some classes empty") << "2024" << "03" << QList<double>{3000.5, 800, -150.25, 0, 0};
-    QTest::newRow("other month") << "2024" << "04" << QList<double>{5, 0, 0, 0, 0};
-    QTest::newRow("one-digit month") << "2024" << "3" << none;
-    QTest::newRow("space in the month is part of the period") << "2024" << " 3" << QList<double>{0, 0, 13, 0, 0};
-    QTest::newRow("month with slash meets a one-digit date") << "2024" << "3/" << QList<double>{0, 11, 0, 0, 0};
-    QTest::newRow("two-digit year") << "24" << "03" << none;
-    QTest::newRow("empty boxes") << "" << "" << none;
-    QTest::newRow("not numbers") << "abcd" << "ef" << none;
-    QTest::newRow("quote") << "2024" << "'" << none;
-    QTest::newRow("quotes and semicolon") << "';--" << "';" << none;
-    QTest::newRow("comment marks") << "/*" << "*/" << none;
+    QTest::newRow("normal month, some classes empty") << "2024"
+                                                      << "03" << QList<double>{3000.5, 800, -150.25, 0, 0};
+    QTest::newRow("other month") << "2024"
+                                 << "04" << QList<double>{5, 0, 0, 0, 0};
+    QTest::newRow("one-digit month") << "2024"
+                                     << "3" << none;
+    QTest::newRow("space in the month is part of the period") << "2024"
+                                                              << " 3" << QList<double>{0, 0, 13, 0, 0};
+    QTest::newRow("month with slash meets a one-digit date") << "2024"
+                                                             << "3/" << QList<double>{0, 11, 0, 0, 0};
+    QTest::newRow("two-digit year") << "24"
+                                    << "03" << none;
+    QTest::newRow("empty boxes") << ""
+                                 << "" << none;
+    QTest::newRow("not numbers") << "abcd"
+                                 << "ef" << none;
+    QTest::newRow("quote") << "2024"
+                           << "'" << none;
+    QTest::newRow("quotes and semicolon") << "';--"
+                                          << "';" << none;
+    QTest::newRow("comment marks") << "/*"
+                                   << "*/" << none;
 }
 
 void TestFormVelmora::query()
@@ -487,10 +512,11 @@ void TestFormVelmora::failingRowStopsTheLoop()
                  "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), AMT NUMERIC(15,2),"
                  " R_AMOUNT COMPUTED BY (CASE WHEN ACC_NO STARTING WITH '6' THEN AMT / 0 ELSE AMT END));")),
              qPrintable(broken.lastOutput()));
-    QVERIFY(broken.run(QStringLiteral("INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '4101', 10);"
-                                      "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '5101', 20);"
-                                      "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '6101', 30);"
-                                      "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '7101', 40);")));
+    QVERIFY(
+        broken.run(QStringLiteral("INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '4101', 10);"
+                                  "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '5101', 20);"
+                                  "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '6101', 30);"
+                                  "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '7101', 40);")));
     broken.writeConfig();
 
     MemoryTable *table = m_form->CDS_TMP;

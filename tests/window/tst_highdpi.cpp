@@ -1,14 +1,14 @@
 #include "ledgerwindow.h"
-#include "pielabels.h"
 #include "memorytable.h"
+#include "pielabels.h"
 #include "zebdbgrid.h"
 
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
-#include <QClipboard>
 #include <QtCharts/QChartView>
 #include <QtTest>
 
@@ -53,8 +53,10 @@ QVector<Fit> textFits(TFormVelmora *form)
         // The widest text the box takes: as many digits as it holds.
         QStyleOptionFrame option;
         option.initFrom(edit);
-        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
-        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                                            : 0;
+        const QRect contents = edit->style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
                                    .marginsRemoved(edit->textMargins());
         const QSize room = contents.size() - QSize(2 * LineEditHorizontalMargin, 2 * LineEditVerticalMargin);
         // The boxes take years and months: what must show is the digits'
@@ -71,8 +73,8 @@ QVector<Fit> textFits(TFormVelmora *form)
         option.text = button->text();
         const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         const QFontMetricsF metrics(button->font());
-        fits.append({button->objectName(), contents.size(),
-                     QSize(advance(metrics, button->text()), lineHeight(metrics))});
+        fits.append(
+            {button->objectName(), contents.size(), QSize(advance(metrics, button->text()), lineHeight(metrics))});
     }
 
     Tzebdbgrid *grid = form->zebdbgrid1;
@@ -87,9 +89,9 @@ QVector<Fit> textFits(TFormVelmora *form)
     }
     for (int column = 0; column < grid->model()->columnCount(); ++column) {
         const QFontMetricsF titleMetrics(header->font());
-        fits.append({QStringLiteral("title %1").arg(column), QSize(header->sectionSize(column), header->height()),
-                     QSize(advance(titleMetrics, grid->columnTitle(column)) + 2 * headerMargin,
-                           lineHeight(titleMetrics))});
+        fits.append(
+            {QStringLiteral("title %1").arg(column), QSize(header->sectionSize(column), header->height()),
+             QSize(advance(titleMetrics, grid->columnTitle(column)) + 2 * headerMargin, lineHeight(titleMetrics))});
         const QFontMetricsF metrics(grid->font());
         for (int row = 0; row < grid->model()->rowCount(); ++row) {
             const QString text = grid->model()->index(row, column).data().toString();
@@ -112,7 +114,11 @@ QString gridRowsOutOfView(Tzebdbgrid *grid)
     for (int row = 0; row < grid->model()->rowCount(); ++row) {
         const QRect cell = grid->visualRect(grid->model()->index(row, 0));
         if (!view.contains(cell))
-            out << QStringLiteral("row %1 at %2..%3 of 0..%4").arg(row).arg(cell.top()).arg(cell.bottom()).arg(view.bottom());
+            out << QStringLiteral("row %1 at %2..%3 of 0..%4")
+                       .arg(row)
+                       .arg(cell.top())
+                       .arg(cell.bottom())
+                       .arg(view.bottom());
     }
     if (grid->verticalScrollBar()->maximum() > 0)
         out << QStringLiteral("the rows scroll");
@@ -143,7 +149,8 @@ void TestHighDpi::initTestCase()
     m_window = std::make_unique<LedgerWindow>();
     QVERIFY2(m_window->setUp(), qPrintable(m_window->ledger.lastOutput()));
     // The widest amount an accountant will see in a month's class total.
-    QVERIFY(m_window->ledger.run(QStringLiteral("INSERT INTO ACC_MAST VALUES (7, '2024/03/20', '7101', 987654321.99);")));
+    QVERIFY(
+        m_window->ledger.run(QStringLiteral("INSERT INTO ACC_MAST VALUES (7, '2024/03/20', '7101', 987654321.99);")));
     m_window->form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window->form.get()));
     m_window->query(QStringLiteral("2024"), QStringLiteral("03"));
@@ -177,7 +184,8 @@ void TestHighDpi::textsFit()
     for (QAbstractAxis *axis : m_window->form->Chart1->chart()->axes())
         if (axis->labelsTruncated())
             cut << QStringLiteral("a label of the bar chart's %1 axis")
-                       .arg(axis->orientation() == Qt::Horizontal ? QStringLiteral("category") : QStringLiteral("value"));
+                       .arg(axis->orientation() == Qt::Horizontal ? QStringLiteral("category")
+                                                                  : QStringLiteral("value"));
 #endif
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }

@@ -14,8 +14,8 @@ Q_DECLARE_METATYPE(MonthlySum::Form)
 
 namespace {
 
-const QVector<MonthlyCategory> Categories = {{"4", "營業收入"}, {"5", "營業成本"}, {"6", "營業費用"},
-                                             {"7", "營業外收益"}, {"8", "營業外費用"}};
+const QVector<MonthlyCategory> Categories = {
+    {"4", "營業收入"}, {"5", "營業成本"}, {"6", "營業費用"}, {"7", "營業外收益"}, {"8", "營業外費用"}};
 
 // The Query's own parts as the window has them, over a data module of its
 // own: no window, no skin.
@@ -110,12 +110,13 @@ void TestMonthlyQuery::failingClassFallsBackRowByRow()
     // Class 6's amount divides by zero: the statement for all classes fails,
     // the rows asked one by one give 4 and 5 and then the error of 6.
     TestLedger ledger;
-    QVERIFY(ledger.create(QStringLiteral(
-        "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), AMT NUMERIC(15,2),"
-        " R_AMOUNT COMPUTED BY (CASE WHEN ACC_NO STARTING WITH '6' THEN AMT / 0 ELSE AMT END));")));
-    QVERIFY(ledger.run(QStringLiteral("INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '4101', 10);"
-                                      "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '5101', 20);"
-                                      "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '6101', 30);")));
+    QVERIFY(ledger.create(
+        QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), AMT NUMERIC(15,2),"
+                       " R_AMOUNT COMPUTED BY (CASE WHEN ACC_NO STARTING WITH '6' THEN AMT / 0 ELSE AMT END));")));
+    QVERIFY(
+        ledger.run(QStringLiteral("INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '4101', 10);"
+                                  "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '5101', 20);"
+                                  "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '6101', 30);")));
     ledger.writeConfig();
     QueryChain chain;
     if (forced)

@@ -47,10 +47,14 @@ void TestMonthlySum::sameSumsAsPlainForm_data()
     QTest::addColumn<QString>("dateType");
     QTest::addColumn<QString>("codeType");
     QTest::addColumn<bool>("indexed");
-    QTest::newRow("VARCHAR, no index") << "VARCHAR(16)" << "VARCHAR(8)" << false;
-    QTest::newRow("VARCHAR, indexed") << "VARCHAR(16)" << "VARCHAR(8)" << true;
-    QTest::newRow("CHAR, indexed") << "CHAR(16)" << "CHAR(4)" << true;
-    QTest::newRow("CHAR(7) exactly, indexed") << "CHAR(7)" << "CHAR(1)" << true;
+    QTest::newRow("VARCHAR, no index") << "VARCHAR(16)"
+                                       << "VARCHAR(8)" << false;
+    QTest::newRow("VARCHAR, indexed") << "VARCHAR(16)"
+                                      << "VARCHAR(8)" << true;
+    QTest::newRow("CHAR, indexed") << "CHAR(16)"
+                                   << "CHAR(4)" << true;
+    QTest::newRow("CHAR(7) exactly, indexed") << "CHAR(7)"
+                                              << "CHAR(1)" << true;
 }
 
 void TestMonthlySum::sameSumsAsPlainForm()
@@ -66,16 +70,18 @@ void TestMonthlySum::sameSumsAsPlainForm()
         schema += QStringLiteral("CREATE INDEX ACC_MAST_DATE ON ACC_MAST (ACC_DATE);");
     QVERIFY2(ledger.create(schema), qPrintable(ledger.lastOutput()));
 
-    const QStringList dates = {"2024/03/05", "2024/03/31", "2024/03", "2024/3", "2024/3 ", "2024/3/05", "2024/ 3/01",
-                               "2024/03 ", " 2024/03", "2024/031", "2024/0", "2024/", "24/03/05", "", "2024/03/05 10:00",
-                               "2023/03/05", "2024/12/01", "2024/1", "2024/1/2"};
+    const QStringList dates = {"2024/03/05", "2024/03/31", "2024/03",  "2024/3",   "2024/3 ",
+                               "2024/3/05",  "2024/ 3/01", "2024/03 ", " 2024/03", "2024/031",
+                               "2024/0",     "2024/",      "24/03/05", "",         "2024/03/05 10:00",
+                               "2023/03/05", "2024/12/01", "2024/1",   "2024/1/2"};
     const QStringList codes = {"4101", "4", "5", "6x", " 7", "8", ""};
     QStringList inserts;
     int n = 0;
     for (const QString &date : dates) {
         for (const QString &code : codes) {
             ++n;
-            const QString amount = n % 7 == 0 ? QStringLiteral("NULL") : QString::number((n % 5 - 2) * 100.25 + n, 'f', 2);
+            const QString amount = n % 7 == 0 ? QStringLiteral("NULL")
+                                              : QString::number((n % 5 - 2) * 100.25 + n, 'f', 2);
             const QString value = date.left(dateType == QLatin1String("CHAR(7)") ? 7 : 16);
             inserts << QStringLiteral("INSERT INTO ACC_MAST VALUES ('%1', '%2', %3);")
                            .arg(value, code.left(codeType == QLatin1String("CHAR(1)") ? 1 : 8), amount);
@@ -102,8 +108,8 @@ void TestMonthlySum::sameSumsAsPlainForm()
                                             MonthlySum::sumsSql(MonthlySum::Form::Select, classes.size()))};
     const MonthlySum::Form forms[] = {MonthlySum::Form::ExecuteBlock, MonthlySum::Form::Select};
 
-    const QStringList periods = {"2024/03", "2024/3", "2024/3 ", "2024/ 3", "2024/3/", "2024/", "2024/0",
-                                 "/", "24/03", "2024/  ", "2024/1", "2024/12", "2023/03"};
+    const QStringList periods = {"2024/03", "2024/3", "2024/3 ", "2024/ 3", "2024/3/", "2024/",  "2024/0",
+                                 "/",       "24/03",  "2024/  ", "2024/1",  "2024/12", "2023/03"};
     int nonEmpty = 0;
     for (const QString &period : periods) {
         QVector<QString> sums[2];
@@ -117,12 +123,12 @@ void TestMonthlySum::sameSumsAsPlainForm()
             QVERIFY2(error.isEmpty(), qPrintable(error));
             const QString indexedSum = sum(db, MonthlySum::Sql, MonthlySum::params(period, code), &error);
             QVERIFY2(error.isEmpty(), qPrintable(error));
-            QVERIFY2(plain == indexedSum,
-                     qPrintable(QStringLiteral("period '%1' code '%2': plain %3, indexed %4")
-                                    .arg(period, code, plain, indexedSum)));
+            QVERIFY2(plain == indexedSum, qPrintable(QStringLiteral("period '%1' code '%2': plain %3, indexed %4")
+                                                         .arg(period, code, plain, indexedSum)));
             for (int form = 0; form < 2; ++form) {
                 const QString text = sums[form].value(i);
-                const QString combined = text.isNull() ? QStringLiteral("NULL") : QString::number(text.toDouble(), 'g', 17);
+                const QString combined = text.isNull() ? QStringLiteral("NULL")
+                                                       : QString::number(text.toDouble(), 'g', 17);
                 QVERIFY2(plain == combined,
                          qPrintable(QStringLiteral("period '%1' code '%2': plain %3, all classes at once (%4) %5")
                                         .arg(period, code, plain, form == 0 ? "block" : "select", combined)));
@@ -155,7 +161,8 @@ void TestMonthlySum::usesTheDateIndex()
     QCOMPARE(inputs.size(), values.size());
     QString declarations;
     for (int i = 0; i < inputs.size(); ++i)
-        declarations += QStringLiteral(" DECLARE ") + QString(inputs.at(i)).replace(QLatin1String("?"), values.at(i)).trimmed() + QLatin1Char(';');
+        declarations += QStringLiteral(" DECLARE ")
+                      + QString(inputs.at(i)).replace(QLatin1String("?"), values.at(i)).trimmed() + QLatin1Char(';');
     sql.remove(open, close - open + 1);
     sql.insert(sql.indexOf(QLatin1String(" AS ")) + 3, declarations);
     QVERIFY2(ledger.run(QStringLiteral("SET PLANONLY ON;\nSET TERM ^;\n") + sql + QStringLiteral("^\nSET TERM ;^\n")),

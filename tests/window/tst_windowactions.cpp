@@ -46,8 +46,9 @@ QStringList contextMenuOf(QAbstractScrollArea *area, const QString &trigger = QS
         for (QAction *action : menu->actions()) {
             // A key is named either by the action's shortcut or, as in Qt's
             // own menus, after a tab in its text.
-            entries << (action->shortcut().isEmpty() ? action->text()
-                                                     : action->text() + QLatin1Char('\t') + action->shortcut().toString());
+            entries << (action->shortcut().isEmpty()
+                            ? action->text()
+                            : action->text() + QLatin1Char('\t') + action->shortcut().toString());
             shortcutsHidden = shortcutsHidden || !action->isShortcutVisibleInContextMenu();
             if (action->text().section(QLatin1Char('\t'), 0, 0) == trigger && !trigger.isEmpty())
                 chosen = action;
@@ -141,15 +142,14 @@ void TestWindowActions::ctrlCCopiesTheTable_data()
     QTest::addColumn<QStringList>("lines");
 
     const QStringList whole{
-        QStringLiteral("類號\t類別\t金額"),         QStringLiteral("4\t營業收入\t1234567.89"),
-        QStringLiteral("5\t營業成本\t-250.50"),     QStringLiteral("6\t營業費用\t765432.11"),
-        QStringLiteral("7\t營業外收益\t0.00"),      QStringLiteral("8\t營業外費用\t1000.00"),
+        QStringLiteral("類號\t類別\t金額"),     QStringLiteral("4\t營業收入\t1234567.89"),
+        QStringLiteral("5\t營業成本\t-250.50"), QStringLiteral("6\t營業費用\t765432.11"),
+        QStringLiteral("7\t營業外收益\t0.00"),  QStringLiteral("8\t營業外費用\t1000.00"),
     };
     QTest::newRow("one cell: the whole table") << QVector<QPoint>{{1, 2}} << whole;
     QTest::newRow("nothing selected: the whole table") << QVector<QPoint>{} << whole;
-    QTest::newRow("two amounts")
-        << QVector<QPoint>{{2, 0}, {2, 1}}
-        << QStringList{QStringLiteral("金額"), QStringLiteral("1234567.89"), QStringLiteral("-250.50")};
+    QTest::newRow("two amounts") << QVector<QPoint>{
+        {2, 0}, {2, 1}} << QStringList{QStringLiteral("金額"), QStringLiteral("1234567.89"), QStringLiteral("-250.50")};
     QTest::newRow("corners of a block: the block, the rest blank")
         << QVector<QPoint>{{1, 3}, {2, 4}}
         << QStringList{QStringLiteral("類別\t金額"), QStringLiteral("營業外收益\t"), QStringLiteral("\t1000.00")};
@@ -244,11 +244,15 @@ void TestWindowActions::contextMenusShowTheirKeys_data()
     const QString copyKey = QKeySequence(QKeySequence::Copy).toString();
     const QString printKey = QKeySequence(QKeySequence::Print).toString();
     const QStringList others{QStringLiteral("列印...\t") + printKey, QStringLiteral("重新查詢\tF5")};
-    const QStringList gridEditing{QStringLiteral("新增一列\tDown"), QStringLiteral("插入一列\tIns"),
-                                  QStringLiteral("刪除此列\tCtrl+Del"), QString(),
-                                  QStringLiteral("取消修改\tEsc"), QString(),
+    const QStringList gridEditing{QStringLiteral("新增一列\tDown"),
+                                  QStringLiteral("插入一列\tIns"),
+                                  QStringLiteral("刪除此列\tCtrl+Del"),
+                                  QString(),
+                                  QStringLiteral("取消修改\tEsc"),
+                                  QString(),
                                   QStringLiteral("移到下一個控制項\tCtrl+Tab"),
-                                  QStringLiteral("移到上一個控制項\tCtrl+Shift+Tab"), QString()};
+                                  QStringLiteral("移到上一個控制項\tCtrl+Shift+Tab"),
+                                  QString()};
     const QString detailKey = QKeySequence(Qt::CTRL | Qt::Key_Return).toString();
     QTest::newRow("grid") << QStringLiteral("zebdbgrid1")
                           << gridEditing + QStringList{QStringLiteral("複製\t") + copyKey} + others

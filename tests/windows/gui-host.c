@@ -22,16 +22,12 @@ static void hostIsDisabled(HWND ours)
 static const struct Step *stepsForCall(int call)
 {
     static struct Step first[] = {
-        {StepWaitForWindow, 0, NULL, NULL},
-        {StepCheck, 0, NULL, hostIsDisabled},
+        {StepWaitForWindow, 0, NULL, NULL},    {StepCheck, 0, NULL, hostIsDisabled},
         {StepPressKey, VK_RETURN, NULL, NULL}, /* 查詢 is the default button */
-        {StepCopyBoxText, 0, NULL, NULL},
-        {StepPressKeyInBox, VK_RETURN, NULL, NULL},
+        {StepCopyBoxText, 0, NULL, NULL},      {StepPressKeyInBox, VK_RETURN, NULL, NULL},
         {StepPressKey, VK_F5, NULL, NULL}, /* and again: the window still works */
-        {StepCopyBoxText, 0, NULL, NULL},
-        {StepPressKeyInBox, VK_ESCAPE, NULL, NULL},
-        {StepPressKey, VK_ESCAPE, NULL, NULL},
-        {StepDone, 0, NULL, NULL},
+        {StepCopyBoxText, 0, NULL, NULL},      {StepPressKeyInBox, VK_ESCAPE, NULL, NULL},
+        {StepPressKey, VK_ESCAPE, NULL, NULL}, {StepDone, 0, NULL, NULL},
     };
     static const struct Step second[] = {
         {StepWaitForWindow, 0, NULL, NULL},
@@ -92,8 +88,8 @@ int main(int argc, char **argv)
     windowClass.lpszClassName = L"VelmoraTestHost";
     windowClass.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
     RegisterClassW(&windowClass);
-    g_host = CreateWindowW(L"VelmoraTestHost", L"Velmora test host", WS_OVERLAPPEDWINDOW, 40, 40, 400, 200, NULL,
-                           NULL, windowClass.hInstance, NULL);
+    g_host = CreateWindowW(L"VelmoraTestHost", L"Velmora test host", WS_OVERLAPPEDWINDOW, 40, 40, 400, 200, NULL, NULL,
+                           windowClass.hInstance, NULL);
     button = CreateWindowW(L"BUTTON", L"Analysis", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 120, 30, g_host,
                            (HMENU)1, windowClass.hInstance, NULL);
     ShowWindow(g_host, SW_SHOW);

@@ -17,15 +17,15 @@ static const wchar_t OurCaption[] = L"\u6708\u71df\u6536\u8cbb\u7528\u5206\u6790
 
 static int g_failures;
 
-#define CHECK(cond, ...)                                                                 \
-    do {                                                                                 \
-        if (!(cond)) {                                                                   \
-            fprintf(stderr, "FAIL %s:%d: %s: ", __FILE__, __LINE__, #cond);              \
-            fprintf(stderr, __VA_ARGS__);                                                \
-            fputc('\n', stderr);                                                         \
-            fflush(stderr);                                                              \
-            ++g_failures;                                                                \
-        }                                                                                \
+#define CHECK(cond, ...) \
+    do { \
+        if (!(cond)) { \
+            fprintf(stderr, "FAIL %s:%d: %s: ", __FILE__, __LINE__, #cond); \
+            fprintf(stderr, __VA_ARGS__); \
+            fputc('\n', stderr); \
+            fflush(stderr); \
+            ++g_failures; \
+        } \
     } while (0)
 
 /* Velmora.dll beside the program; its Qt DLLs are found beside it too. */
@@ -45,7 +45,8 @@ static HMODULE loadVelmora(ShowDlgFn *showDlg)
 }
 
 /* Visible top-level windows of this process titled with our caption. */
-struct CaptionSearch {
+struct CaptionSearch
+{
     HWND except;
     HWND found;
 };
@@ -124,7 +125,8 @@ enum StepKind {
     StepDone
 };
 
-struct Step {
+struct Step
+{
     enum StepKind kind;
     WORD key;
     const wchar_t *text;

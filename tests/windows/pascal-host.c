@@ -38,12 +38,9 @@ static void checkState(const char *when)
 int main(void)
 {
     static const struct Step first[] = {
-        {StepWaitForWindow, 0, NULL, NULL},
-        {StepPressKey, VK_RETURN, NULL, NULL},
-        {StepCopyBoxText, 0, L"gds32.dll", NULL},
-        {StepPressKeyInBox, VK_RETURN, NULL, NULL},
-        {StepPressKey, VK_ESCAPE, NULL, NULL},
-        {StepDone, 0, NULL, NULL},
+        {StepWaitForWindow, 0, NULL, NULL},       {StepPressKey, VK_RETURN, NULL, NULL},
+        {StepCopyBoxText, 0, L"gds32.dll", NULL}, {StepPressKeyInBox, VK_RETURN, NULL, NULL},
+        {StepPressKey, VK_ESCAPE, NULL, NULL},    {StepDone, 0, NULL, NULL},
     };
     static const struct Step second[] = {
         {StepWaitForWindow, 0, NULL, NULL},

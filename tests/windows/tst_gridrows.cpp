@@ -23,8 +23,8 @@ void TestGridRows::allRowsVisibleAtOpen()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Tzebdbgrid *grid = form.zebdbgrid1;
     const QRect viewport = grid->viewport()->rect();
-    qInfo("grid font: %s, %d px rows, viewport %dx%d", qPrintable(QFontInfo(grid->font()).family()),
-          grid->rowHeight(0), viewport.width(), viewport.height());
+    qInfo("grid font: %s, %d px rows, viewport %dx%d", qPrintable(QFontInfo(grid->font()).family()), grid->rowHeight(0),
+          viewport.width(), viewport.height());
 
     QCOMPARE(grid->model()->rowCount(), 5);
     QVERIFY(grid->horizontalHeader()->isVisible());
@@ -34,7 +34,10 @@ void TestGridRows::allRowsVisibleAtOpen()
         const QRect cell = grid->visualRect(grid->model()->index(row, 0));
         QVERIFY2(viewport.contains(cell),
                  qPrintable(QStringLiteral("row %1 at y %2..%3 is outside the viewport (height %4)")
-                                .arg(row + 1).arg(cell.top()).arg(cell.bottom()).arg(viewport.height())));
+                                .arg(row + 1)
+                                .arg(cell.top())
+                                .arg(cell.bottom())
+                                .arg(viewport.height())));
     }
 }
 
