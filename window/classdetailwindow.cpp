@@ -11,6 +11,7 @@
 #include "gridclipboard.h"
 #include "reportprinter.h"
 #include "skindata.h"
+#include "windowparts.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -28,19 +29,6 @@
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QValueAxis>
-
-namespace {
-
-QFrame *raisedPanel(const QString &name, QWidget *parent)
-{
-    auto panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Raised);
-    return panel;
-}
-
-} // namespace
 
 ClassDetailWindow::ClassDetailWindow(const QString &code, const QString &name, const QString &period,
                                      const AccountBreakdown::Result &accounts,
@@ -62,7 +50,7 @@ ClassDetailWindow::ClassDetailWindow(const QString &code, const QString &name, c
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto top = raisedPanel(QStringLiteral("headingPanel"), this);
+    auto top = WindowParts::raisedPanel(QStringLiteral("headingPanel"), this);
     auto topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(24, 8, 24, 8);
     m_periodLabel = new QLabel(QStringLiteral("類別 %1%2　查詢期間 %3").arg(code, name, period), top);
@@ -71,7 +59,7 @@ ClassDetailWindow::ClassDetailWindow(const QString &code, const QString &name, c
     topLayout->addStretch(1);
     layout->addWidget(top);
 
-    auto middle = raisedPanel(QStringLiteral("bodyPanel"), this);
+    auto middle = WindowParts::raisedPanel(QStringLiteral("bodyPanel"), this);
     auto middleLayout = new QHBoxLayout(middle);
     middleLayout->setContentsMargins(1, 1, 1, 1);
     middleLayout->setSpacing(0);
@@ -117,17 +105,12 @@ ClassDetailWindow::ClassDetailWindow(const QString &code, const QString &name, c
 
 void ClassDetailWindow::setupChart(const QVector<TwelveMonths::Month> &months)
 {
-    QLinearGradient gradient(0, 0, 0, 1);
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    gradient.setColorAt(0, Qt::white);
-    gradient.setColorAt(1, QColor(0xd6, 0xdb, 0xe3));
-
     auto chart = new QChart;
     chart->setTitle(QStringLiteral("近十二個月"));
     chart->legend()->hide();
     chart->setBackgroundRoundness(0);
     chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setBackgroundBrush(gradient);
+    chart->setBackgroundBrush(WindowParts::chartGradient());
     chart->setPlotAreaBackgroundBrush(Qt::white);
     chart->setPlotAreaBackgroundVisible(true);
     chart->setLocalizeNumbers(true);

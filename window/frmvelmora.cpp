@@ -19,6 +19,7 @@
 #include "sqldataset.h"
 #include "textfit.h"
 #include "windowactions.h"
+#include "windowparts.h"
 #include "zebdbgrid.h"
 
 #include <QApplication>
@@ -41,15 +42,6 @@
 #include <QtCharts/QValueAxis>
 
 namespace {
-
-QFrame *raisedPanel(const QString &name, QWidget *parent)
-{
-    auto panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Raised);
-    return panel;
-}
 
 QLabel *label(const QString &name, const QString &text, int left, int top, QWidget *parent)
 {
@@ -75,15 +67,6 @@ QLineEdit *editBox(const QString &name, int maxLength, const QRect &geometry, QW
 QFont msSansSerif8()
 {
     return QFont(QStringLiteral("MS Sans Serif"), 8);
-}
-
-QLinearGradient chartGradient()
-{
-    QLinearGradient gradient(0, 0, 0, 1);
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    gradient.setColorAt(0, Qt::white);
-    gradient.setColorAt(1, QColor(0xd6, 0xdb, 0xe3));
-    return gradient;
 }
 
 // Puts `chart` into `view` and returns the chart it held before, which
@@ -141,7 +124,7 @@ void TFormVelmora::setupUi()
     layout->setSpacing(0);
 
     // Input bar: fixed positions inside a 41-pixel strip.
-    bsSkinPanel1 = raisedPanel(QStringLiteral("bsSkinPanel1"), this);
+    bsSkinPanel1 = WindowParts::raisedPanel(QStringLiteral("bsSkinPanel1"), this);
     bsSkinPanel1->setFixedHeight(41);
     bsSkinStdLabel1 = label(QStringLiteral("bsSkinStdLabel1"), QStringLiteral("查詢年度"), 24, 16, bsSkinPanel1);
     bsSkinEdit1 = editBox(QStringLiteral("bsSkinEdit1"), 4, QRect(88, 13, 65, 20), bsSkinPanel1);
@@ -157,13 +140,13 @@ void TFormVelmora::setupUi()
     layout->addWidget(bsSkinPanel1);
 
     // Middle: grid over pie chart on the left, bar chart on the right.
-    bsSkinPanel2 = raisedPanel(QStringLiteral("bsSkinPanel2"), this);
+    bsSkinPanel2 = WindowParts::raisedPanel(QStringLiteral("bsSkinPanel2"), this);
     auto middle = new QHBoxLayout(bsSkinPanel2);
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
     layout->addWidget(bsSkinPanel2, 1);
 
-    bsSkinPanel4 = raisedPanel(QStringLiteral("bsSkinPanel4"), bsSkinPanel2);
+    bsSkinPanel4 = WindowParts::raisedPanel(QStringLiteral("bsSkinPanel4"), bsSkinPanel2);
     bsSkinPanel4->setFixedWidth(288);
     auto left = new QVBoxLayout(bsSkinPanel4);
     left->setContentsMargins(1, 1, 1, 1);
@@ -185,7 +168,7 @@ void TFormVelmora::setupUi()
     Chart2->setFixedHeight(269);
     left->addWidget(Chart2);
 
-    bsSkinPanel5 = raisedPanel(QStringLiteral("bsSkinPanel5"), bsSkinPanel2);
+    bsSkinPanel5 = WindowParts::raisedPanel(QStringLiteral("bsSkinPanel5"), bsSkinPanel2);
     auto right = new QVBoxLayout(bsSkinPanel5);
     right->setContentsMargins(1, 1, 1, 1);
     middle->addWidget(bsSkinPanel5, 1);
@@ -193,7 +176,7 @@ void TFormVelmora::setupUi()
     Chart1->setObjectName(QStringLiteral("Chart1"));
     right->addWidget(Chart1);
 
-    bsSkinPanel3 = raisedPanel(QStringLiteral("bsSkinPanel3"), this);
+    bsSkinPanel3 = WindowParts::raisedPanel(QStringLiteral("bsSkinPanel3"), this);
     bsSkinPanel3->setFixedHeight(30);
     layout->addWidget(bsSkinPanel3);
 
@@ -242,7 +225,7 @@ void TFormVelmora::setupCharts()
     barChart->setTitle(QStringLiteral("TChart"));
     barChart->setBackgroundRoundness(0);
     barChart->layout()->setContentsMargins(0, 0, 0, 0);
-    barChart->setBackgroundBrush(chartGradient());
+    barChart->setBackgroundBrush(WindowParts::chartGradient());
     barChart->setPlotAreaBackgroundBrush(Qt::white);
     barChart->setPlotAreaBackgroundVisible(true);
     barChart->setLocalizeNumbers(true);
@@ -271,7 +254,7 @@ void TFormVelmora::setupCharts()
 
     // Pie chart: no title, legend or axes; a slice colour each.
     auto pieChart = new QChart;
-    pieChart->setBackgroundBrush(chartGradient());
+    pieChart->setBackgroundBrush(WindowParts::chartGradient());
     pieChart->legend()->hide();
     pieChart->setBackgroundRoundness(0);
     pieChart->layout()->setContentsMargins(0, 0, 0, 0);
