@@ -106,12 +106,19 @@ bool SqlConnection::open()
         return fail(tr("Connection \"%1\": SQL dialect %2 is not supported; only dialect 3 is.")
                         .arg(m_connectionName, dialect));
 
-    // Qt's InterBase driver takes the role and the character set as options.
+    // Qt's InterBase driver takes the role and the character set as options,
+    // one string with ";" between them: a value holding one would be read
+    // as the start of another option, so it is refused.
     QStringList options;
     const QString role = param(QStringLiteral("RoleName")).trimmed();
+    const QString charSet = param(QStringLiteral("ServerCharSet")).trimmed();
+    for (const QString &key : {QStringLiteral("RoleName"), QStringLiteral("ServerCharSet")}) {
+        if (param(key).contains(QLatin1Char(';')))
+            return fail(tr("Connection \"%1\": %2 holds a \";\", which no role or character set has.")
+                            .arg(m_connectionName, key));
+    }
     if (!role.isEmpty() && role.compare(QLatin1String("RoleName"), Qt::CaseInsensitive) != 0)
         options << QStringLiteral("ISC_DPB_SQL_ROLE_NAME=") + role;
-    const QString charSet = param(QStringLiteral("ServerCharSet")).trimmed();
     if (!charSet.isEmpty())
         options << QStringLiteral("ISC_DPB_LC_CTYPE=") + charSet;
 

@@ -151,6 +151,12 @@ void TestSqlConnection::failures_data()
                                             << QByteArray("[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\n"
                                                           "LibraryName=dbexpint.dll\nVendorLib=libnosuchclient.so\n")
                                             << "Vendor library \"libnosuchclient.so\" could not be loaded";
+    // The driver reads ";" as the start of another connection option.
+    QTest::newRow("role with an option behind it") << good + "RoleName=LEDGER_READER;ISC_DPB_LC_CTYPE=NONE\n"
+                                                   << drivers << "RoleName holds a \";\"";
+    QTest::newRow("character set with an option behind it")
+        << good + "ServerCharSet=UTF8;ISC_DPB_SQL_ROLE_NAME=RDB$ADMIN\n"
+        << drivers << "ServerCharSet holds a \";\"";
     QTest::newRow("database file missing")
         << QByteArray("[Quandor]\nDriverName=Interbase\nDatabase=" + m_ledger.folder().toUtf8() + "/none.fdb\n")
         << drivers << "none.fdb";
