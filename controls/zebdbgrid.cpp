@@ -230,6 +230,23 @@ void Tzebdbgrid::currentChanged(const QModelIndex &current, const QModelIndex &p
     m_indicator->viewport()->update();
 }
 
+bool Tzebdbgrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // The table writes only its current row, so the cursor goes to the
+    // row before an editor opens there. Leaving a new untouched row drops
+    // it, which moves the rows below it up by one.
+    const bool opensEditor = trigger == AllEditTriggers || (trigger & editTriggers()) != 0;
+    if (m_table && opensEditor && index.isValid() && index.row() != m_table->recNo()
+        && (index.flags() & Qt::ItemIsEditable)) {
+        const int column = index.column();
+        if (!m_table->moveTo(index.row()))
+            return false;
+        followCursor();
+        return QTableView::edit(m_table->index(m_table->recNo(), column), trigger, event);
+    }
+    return QTableView::edit(index, trigger, event);
+}
+
 void Tzebdbgrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
     // QTableView would number the cells for screen readers as if the

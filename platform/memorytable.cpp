@@ -221,26 +221,23 @@ bool MemoryTable::setFieldValue(const QString &name, const QVariant &value, QStr
 bool MemoryTable::setFieldValue(int index, const QVariant &value, QString *error)
 {
     QString why = tr("The table has no current row.");
-    if (m_current >= 0 && setCellValue(m_current, index, value, &why))
+    if (m_current >= 0 && setCurrentRowValue(index, value, &why))
         return true;
     if (error)
         *error = why;
     return false;
 }
 
-bool MemoryTable::setCellValue(int row, int column, const QVariant &value, QString *error)
+bool MemoryTable::setCurrentRowValue(int column, const QVariant &value, QString *error)
 {
     QVariant stored;
     if (!validate(column, value, &stored, error))
         return false;
-    // Moving there may drop an untouched new row above it.
-    if (row != m_current && moveTo(row))
-        row = m_current;
     if (m_state == State::Browse)
         edit();
-    m_rows[row][column] = stored;
+    m_rows[m_current][column] = stored;
     m_modified = true;
-    emit dataChanged(index(row, column), index(row, column));
+    emit dataChanged(index(m_current, column), index(m_current, column));
     return true;
 }
 
@@ -293,10 +290,12 @@ QVariant MemoryTable::data(const QModelIndex &index, int role) const
 
 bool MemoryTable::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || index.row() >= m_rows.size())
+    // Only the current row is written: moving the cursor here would post
+    // or drop the row a view is editing.
+    if (role != Qt::EditRole || !index.isValid() || index.row() != m_current)
         return false;
     QString error;
-    if (!setCellValue(index.row(), index.column(), value, &error)) {
+    if (!setCurrentRowValue(index.column(), value, &error)) {
         emit editRefused(error);
         return false;
     }

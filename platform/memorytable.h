@@ -76,7 +76,8 @@ public:
     // Display text of a value: amounts with thousands separators and two decimals.
     static QString displayText(FieldType type, const QVariant &value);
 
-    // Model.
+    // Model. setData() writes cells of the current row only; a view moves
+    // the cursor (moveTo()) to a row before it edits it.
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -97,7 +98,7 @@ signals:
 
 private:
     QVector<QVariant> emptyRow() const;
-    bool setCellValue(int row, int column, const QVariant &value, QString *error);
+    bool setCurrentRowValue(int column, const QVariant &value, QString *error);
     void setState(State state);
     void setCurrent(int row);
     // Leaving the current row: posts it, or drops it when it is a new row

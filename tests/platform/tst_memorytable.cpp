@@ -244,6 +244,9 @@ void TestMemoryTable::changedNewRowKept()
     QSignalSpy moved(m_table, &MemoryTable::cursorMoved);
     m_table->moveTo(1);
     m_table->insert();
+    // Only the current row takes a write; another row is left as it is.
+    QVERIFY(!m_table->setData(m_table->index(0, 0), QStringLiteral("Y")));
+    QVERIFY(!m_table->isModified());
     QVERIFY(m_table->setData(m_table->index(1, 0), QStringLiteral("X")));
     QVERIFY(m_table->isModified());
     m_table->first();
