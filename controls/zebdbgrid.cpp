@@ -1,5 +1,6 @@
 #include "zebdbgrid.h"
 
+#include "amountformat.h"
 #include "gridaccessible.h"
 #include "indicatorheader.h"
 #include "memorytable.h"
@@ -154,6 +155,10 @@ void Tzebdbgrid::setModel(QAbstractItemModel *model)
     m_table = qobject_cast<MemoryTable *>(model);
     QTableView::setModel(model);
     if (m_table) {
+        // Amounts read as the charts and screen readers say them.
+        m_table->setDisplayText([](MemoryTable::FieldType type, const QVariant &value) {
+            return type == MemoryTable::FieldType::Float ? formatAmount(value.toDouble()) : value.toString();
+        });
         // Connected after the view, so that the grid comes back to the
         // table's cursor after the view's own moves while rows come and go.
         auto changed = [this] {

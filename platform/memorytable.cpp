@@ -1,7 +1,5 @@
 #include "memorytable.h"
 
-#include <QLocale>
-
 namespace {
 
 // Marks the table as changing its rows for the life of a begin/end pair
@@ -250,13 +248,11 @@ bool MemoryTable::validate(int index, const QVariant &value, QVariant *stored, Q
     return m_fields.at(index).convert(value, stored, error);
 }
 
-QString MemoryTable::displayText(FieldType type, const QVariant &value)
+void MemoryTable::setDisplayText(DisplayText displayText)
 {
-    if (value.isNull())
-        return QString();
-    if (type == FieldType::Float)
-        return QLocale(QLocale::Chinese, QLocale::Taiwan).toString(value.toDouble(), 'f', 2);
-    return value.toString();
+    m_displayText = std::move(displayText);
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows.size() - 1, m_fields.size() - 1), {Qt::DisplayRole});
 }
 
 int MemoryTable::rowCount(const QModelIndex &parent) const
@@ -277,7 +273,9 @@ QVariant MemoryTable::data(const QModelIndex &index, int role) const
     const QVariant &value = m_rows.at(index.row()).at(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(def.type, value);
+        if (value.isNull())
+            return QString();
+        return m_displayText ? m_displayText(def.type, value) : value.toString();
     case Qt::EditRole:
         return value;
     case Qt::TextAlignmentRole:

@@ -1,3 +1,4 @@
+#include "amountformat.h"
 #include "memorytable.h"
 
 #include <QSignalSpy>
@@ -144,6 +145,12 @@ void TestMemoryTable::amounts()
     m_table->append();
     QVERIFY(m_table->setFieldValue(2, value));
     const QModelIndex cell = m_table->index(0, 2);
+    const double stored = m_table->data(cell, Qt::EditRole).toDouble();
+    // The table shows a value's own text until a view says how amounts read.
+    QCOMPARE(m_table->data(cell).toString(), QVariant(stored).toString());
+    m_table->setDisplayText([](MemoryTable::FieldType type, const QVariant &amount) {
+        return type == MemoryTable::FieldType::Float ? formatAmount(amount.toDouble()) : QString();
+    });
     QCOMPARE(m_table->data(cell).toString(), display);
     QCOMPARE(Qt::Alignment(m_table->data(cell, Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
              Qt::AlignRight);

@@ -1,3 +1,4 @@
+#include "amountformat.h"
 #include "businessskinform.h"
 #include "chartpointsmodel.h"
 #include "charttooltips.h"
@@ -427,8 +428,7 @@ void TestFormVelmora::query()
     QCOMPARE(barPoints(*m_form), pointsOf(expected));
     QCOMPARE(piePoints(*m_form), pointsOf(expected));
     // The grid shows the new amounts at once.
-    QCOMPARE(m_form->CDS_TMP->data(m_form->CDS_TMP->index(0, 2)).toString(),
-             MemoryTable::displayText(MemoryTable::FieldType::Float, expected.at(0)));
+    QCOMPARE(m_form->CDS_TMP->data(m_form->CDS_TMP->index(0, 2)).toString(), formatAmount(expected.at(0)));
 
     // Nothing was changed in the database.
     QVariant fingerprint;
