@@ -1,5 +1,6 @@
 #include "zebdbgrid.h"
 
+#include "amountformat.h"
 #include "gridaccessible.h"
 #include "indicatorheader.h"
 #include "memorytable.h"
@@ -154,6 +155,10 @@ void Tzebdbgrid::setModel(QAbstractItemModel *model)
     m_table = qobject_cast<MemoryTable *>(model);
     QTableView::setModel(model);
     if (m_table) {
+        // Amounts read as the charts and screen readers say them.
+        m_table->setDisplayText([](MemoryTable::FieldType type, const QVariant &value) {
+            return type == MemoryTable::FieldType::Float ? formatAmount(value.toDouble()) : value.toString();
+        });
         // Connected after the view, so that the grid comes back to the
         // table's cursor after the view's own moves while rows come and go.
         auto changed = [this] {
@@ -228,6 +233,23 @@ void Tzebdbgrid::currentChanged(const QModelIndex &current, const QModelIndex &p
         followCursor();
     }
     m_indicator->viewport()->update();
+}
+
+bool Tzebdbgrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // The table writes only its current row, so the cursor goes to the
+    // row before an editor opens there. Leaving a new untouched row drops
+    // it, which moves the rows below it up by one.
+    const bool opensEditor = trigger == AllEditTriggers || (trigger & editTriggers()) != 0;
+    if (m_table && opensEditor && index.isValid() && index.row() != m_table->recNo()
+        && (index.flags() & Qt::ItemIsEditable)) {
+        const int column = index.column();
+        if (!m_table->moveTo(index.row()))
+            return false;
+        followCursor();
+        return QTableView::edit(m_table->index(m_table->recNo(), column), trigger, event);
+    }
+    return QTableView::edit(index, trigger, event);
 }
 
 void Tzebdbgrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)

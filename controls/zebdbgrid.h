@@ -25,6 +25,8 @@ class Tzebdbgrid : public QTableView
     Q_PROPERTY(QColor ZebraColor READ zebraColor WRITE setZebraColor)
     Q_PROPERTY(QColor ZebraFontColor READ zebraFontColor WRITE setZebraFontColor)
 public:
+    using QTableView::edit;
+
     explicit Tzebdbgrid(QWidget *parent = nullptr);
 
     bool zebra() const { return m_zebra; }
@@ -84,6 +86,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:

@@ -1,7 +1,5 @@
 #include "memorytable.h"
 
-#include <QLocale>
-
 namespace {
 
 // Marks the table as changing its rows for the life of a begin/end pair
@@ -221,26 +219,23 @@ bool MemoryTable::setFieldValue(const QString &name, const QVariant &value, QStr
 bool MemoryTable::setFieldValue(int index, const QVariant &value, QString *error)
 {
     QString why = tr("The table has no current row.");
-    if (m_current >= 0 && setCellValue(m_current, index, value, &why))
+    if (m_current >= 0 && setCurrentRowValue(index, value, &why))
         return true;
     if (error)
         *error = why;
     return false;
 }
 
-bool MemoryTable::setCellValue(int row, int column, const QVariant &value, QString *error)
+bool MemoryTable::setCurrentRowValue(int column, const QVariant &value, QString *error)
 {
     QVariant stored;
     if (!validate(column, value, &stored, error))
         return false;
-    // Moving there may drop an untouched new row above it.
-    if (row != m_current && moveTo(row))
-        row = m_current;
     if (m_state == State::Browse)
         edit();
-    m_rows[row][column] = stored;
+    m_rows[m_current][column] = stored;
     m_modified = true;
-    emit dataChanged(index(row, column), index(row, column));
+    emit dataChanged(index(m_current, column), index(m_current, column));
     return true;
 }
 
@@ -253,13 +248,11 @@ bool MemoryTable::validate(int index, const QVariant &value, QVariant *stored, Q
     return m_fields.at(index).convert(value, stored, error);
 }
 
-QString MemoryTable::displayText(FieldType type, const QVariant &value)
+void MemoryTable::setDisplayText(DisplayText displayText)
 {
-    if (value.isNull())
-        return QString();
-    if (type == FieldType::Float)
-        return QLocale(QLocale::Chinese, QLocale::Taiwan).toString(value.toDouble(), 'f', 2);
-    return value.toString();
+    m_displayText = std::move(displayText);
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows.size() - 1, m_fields.size() - 1), {Qt::DisplayRole});
 }
 
 int MemoryTable::rowCount(const QModelIndex &parent) const
@@ -280,7 +273,9 @@ QVariant MemoryTable::data(const QModelIndex &index, int role) const
     const QVariant &value = m_rows.at(index.row()).at(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(def.type, value);
+        if (value.isNull())
+            return QString();
+        return m_displayText ? m_displayText(def.type, value) : value.toString();
     case Qt::EditRole:
         return value;
     case Qt::TextAlignmentRole:
@@ -293,10 +288,12 @@ QVariant MemoryTable::data(const QModelIndex &index, int role) const
 
 bool MemoryTable::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || index.row() >= m_rows.size())
+    // Only the current row is written: moving the cursor here would post
+    // or drop the row a view is editing.
+    if (role != Qt::EditRole || !index.isValid() || index.row() != m_current)
         return false;
     QString error;
-    if (!setCellValue(index.row(), index.column(), value, &error)) {
+    if (!setCurrentRowValue(index.column(), value, &error)) {
         emit editRefused(error);
         return false;
     }

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 // An in-memory table of typed fields that views show directly: ordered
 // rows, fields by name (without regard to case) or by position, a cursor
 // with first / next / end-of-table, and append / edit / post on the
@@ -73,10 +75,14 @@ public:
 
     // Checks a value against a field's type and size.
     bool validate(int index, const QVariant &value, QVariant *stored, QString *error) const;
-    // Display text of a value: amounts with thousands separators and two decimals.
-    static QString displayText(FieldType type, const QVariant &value);
+    // The text the display role gives for a non-null value; the view that
+    // shows the table decides how amounts read. Without one, a value's
+    // own text.
+    using DisplayText = std::function<QString(FieldType type, const QVariant &value)>;
+    void setDisplayText(DisplayText displayText);
 
-    // Model.
+    // Model. setData() writes cells of the current row only; a view moves
+    // the cursor (moveTo()) to a row before it edits it.
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -97,7 +103,7 @@ signals:
 
 private:
     QVector<QVariant> emptyRow() const;
-    bool setCellValue(int row, int column, const QVariant &value, QString *error);
+    bool setCurrentRowValue(int column, const QVariant &value, QString *error);
     void setState(State state);
     void setCurrent(int row);
     // Leaving the current row: posts it, or drops it when it is a new row
@@ -110,6 +116,7 @@ private:
     QStringList m_titles;
     QVector<QVector<QVariant>> m_rows;
     QVector<QVariant> m_saved; // the row as it was before edit()
+    DisplayText m_displayText;
     int m_current = -1;
     bool m_eof = true;
     bool m_active = false;

@@ -1,9 +1,9 @@
 #include "accessibility.h"
 
+#include "amountformat.h"
 #include "chartaccessible.h"
 #include "chartpointsmodel.h"
 #include "frmvelmora.h"
-#include "memorytable.h"
 #include "zebdbgrid.h"
 
 #include <QAccessibleWidget>
@@ -131,8 +131,7 @@ QString chartDescription(const ChartPointsModel *model)
     for (int i = 0; i < model->count(); ++i) {
         const ChartPoint point = model->at(i);
         lines << QStringLiteral("%1: %2 (%3%)")
-                     .arg(point.label, MemoryTable::displayText(MemoryTable::FieldType::Float, point.amount),
-                          locale.toString(model->share(i) * 100.0, 'f', 1));
+                     .arg(point.label, formatAmount(point.amount), locale.toString(model->share(i) * 100.0, 'f', 1));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -1,6 +1,6 @@
 #include "accountbreakdownmodel.h"
 
-#include "memorytable.h"
+#include "amountformat.h"
 
 #include <QLocale>
 
@@ -46,8 +46,7 @@ QVariant AccountBreakdownModel::data(const QModelIndex &index, int role) const
         case AccountColumn:
             return total ? QStringLiteral("合計") : m_result.accounts.at(index.row()).number;
         case AmountColumn:
-            return role == Qt::EditRole ? QVariant(amount)
-                                        : QVariant(MemoryTable::displayText(MemoryTable::FieldType::Float, amount));
+            return role == Qt::EditRole ? QVariant(amount) : QVariant(formatAmount(amount));
         case ShareColumn: {
             const QVariant value = share(amount, m_result.total);
             if (role == Qt::EditRole || value.isNull())

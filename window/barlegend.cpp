@@ -1,7 +1,7 @@
 #include "barlegend.h"
 
+#include "amountformat.h"
 #include "chartpointsmodel.h"
-#include "memorytable.h"
 
 #include <QBrush>
 #include <QFontMetricsF>
@@ -73,8 +73,7 @@ void BarLegend::rebuild()
         entry.swatch->setPen(QPen(m_swatch.darker()));
         entry.text = new QGraphicsSimpleTextItem(m_chart->legend());
         entry.text->setFont(font);
-        entry.text->setText(point.label + QLatin1Char(' ')
-                            + MemoryTable::displayText(MemoryTable::FieldType::Float, point.amount));
+        entry.text->setText(point.label + QLatin1Char(' ') + formatAmount(point.amount));
         m_entries << entry;
     }
     place();

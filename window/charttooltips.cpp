@@ -1,7 +1,7 @@
 #include "charttooltips.h"
 
+#include "amountformat.h"
 #include "chartpointsmodel.h"
-#include "memorytable.h"
 
 #include <QCursor>
 #include <QToolTip>
@@ -14,7 +14,7 @@ namespace {
 
 QString amountText(double amount)
 {
-    return MemoryTable::displayText(MemoryTable::FieldType::Float, amount);
+    return formatAmount(amount);
 }
 
 void show(const QString &plainText)

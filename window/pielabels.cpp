@@ -1,7 +1,7 @@
 #include "pielabels.h"
 
+#include "amountformat.h"
 #include "chartpointsmodel.h"
-#include "memorytable.h"
 
 #include <QBrush>
 #include <QFontMetricsF>
@@ -99,9 +99,7 @@ void PieLabels::rebuild()
     for (const ChartPoint &point : m_model->points()) {
         auto label = new QGraphicsSimpleTextItem(m_chart);
         label->setFont(font);
-        label->setText(empty ? point.label + QLatin1Char(' ')
-                                   + MemoryTable::displayText(MemoryTable::FieldType::Float, point.amount)
-                             : point.label);
+        label->setText(empty ? point.label + QLatin1Char(' ') + formatAmount(point.amount) : point.label);
         label->setZValue(20);
         m_labels << label;
         auto arm = new QGraphicsPathItem(m_chart);

@@ -68,6 +68,7 @@ private slots:
     void deleteAsksFirst();
     void deleteEveryRow();
     void cursorStillWhileRowsChange();
+    void editorKeepsItsRow();
     void appendedRowTakesPartInQuery();
 
 private:
@@ -293,6 +294,44 @@ void TestGridEditing::cursorStillWhileRowsChange()
     QCOMPARE(ids(), QStringList({"A", "B"}));
     QCOMPARE(m_grid->currentIndex().row(), m_table->recNo());
     QCOMPARE(movedMidChange, QStringList());
+}
+
+void TestGridEditing::editorKeepsItsRow()
+{
+    // An editor open on a new row nobody typed into yet: a write to another
+    // row must not move the cursor, which would drop the row under it.
+    showWindow();
+    m_grid->setCurrentIndex(m_table->index(2, 1));
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QCOMPARE(m_table->state(), MemoryTable::State::Insert);
+    m_grid->edit(m_grid->currentIndex());
+    QVERIFY(cellEditorOpen(m_grid));
+    const bool written = m_table->setData(m_table->index(0, 1), QStringLiteral("X"));
+    QCOMPARE(ids(), QStringList({"A", "B", "C", ""}));
+    QCOMPARE(m_table->recNo(), 3);
+    QVERIFY(cellEditorOpen(m_grid));
+    QVERIFY(!written);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("new"));
+    // Qt's editors commit Return a moment later.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!cellEditorOpen(m_grid));
+    QCOMPARE(m_table->data(m_table->index(3, 1)).toString(), QStringLiteral("new"));
+    QCOMPARE(m_table->data(m_table->index(0, 1)).toString(), QString());
+
+    // An editor opened on another row takes the cursor there first; the
+    // new row it leaves, untouched, is dropped.
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QCOMPARE(ids(), QStringList({"A", "B", "C", "", ""}));
+    m_grid->edit(m_table->index(1, 1));
+    QVERIFY(cellEditorOpen(m_grid));
+    QCOMPARE(ids(), QStringList({"A", "B", "C", ""}));
+    QCOMPARE(m_table->recNo(), 1);
+    QCOMPARE(m_grid->currentIndex(), m_table->index(1, 1));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("second"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!cellEditorOpen(m_grid));
+    QCOMPARE(m_table->data(m_table->index(1, 1)).toString(), QStringLiteral("second"));
+    QCOMPARE(m_table->data(m_table->index(3, 1)).toString(), QStringLiteral("new"));
 }
 
 void TestGridEditing::appendedRowTakesPartInQuery()

@@ -77,7 +77,8 @@ void TestServerConnection::wrongPasswordIsRefusedAndNeverShown()
 void TestServerConnection::serverGoneBetweenQueries()
 {
     QCOMPARE(query(), QStringList());
-    m_form->CDS_TMP->setData(m_form->CDS_TMP->index(0, 2), 77.0);
+    QVERIFY(m_form->CDS_TMP->moveTo(0));
+    QVERIFY(m_form->CDS_TMP->setData(m_form->CDS_TMP->index(0, 2), 77.0));
 
     QVERIFY2(m_server.stop(), qPrintable(m_server.lastOutput()));
     const QStringList messages = query();

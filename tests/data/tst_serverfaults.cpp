@@ -91,8 +91,10 @@ void TestServerFaults::init()
 {
     QVERIFY2(ensureRunning(), qPrintable(m_server.lastOutput()));
     openWindow();
-    for (int row = 0; row < 5; ++row)
-        m_form->CDS_TMP->setData(m_form->CDS_TMP->index(row, 2), 99.0);
+    for (int row = 0; row < 5; ++row) {
+        QVERIFY(m_form->CDS_TMP->moveTo(row));
+        QVERIFY(m_form->CDS_TMP->setData(m_form->CDS_TMP->index(row, 2), 99.0));
+    }
 }
 
 void TestServerFaults::cleanup()

@@ -159,6 +159,7 @@ void TestResources::nothingWritten()
             form->bsSkinEdit2->setText(period.section(QLatin1Char('/'), 1, 1));
             form->bsSkinButton1->click();
         }
+        form->CDS_TMP->moveTo(0);
         form->CDS_TMP->setData(form->CDS_TMP->index(0, 2), 12345.0);
         // A failing Query: the connection entry now names a missing file.
         m_ledger.writeConfig(m_ledger.folder() + QStringLiteral("/none.fdb"));

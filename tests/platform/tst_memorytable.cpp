@@ -1,3 +1,4 @@
+#include "amountformat.h"
 #include "memorytable.h"
 
 #include <QSignalSpy>
@@ -144,6 +145,12 @@ void TestMemoryTable::amounts()
     m_table->append();
     QVERIFY(m_table->setFieldValue(2, value));
     const QModelIndex cell = m_table->index(0, 2);
+    const double stored = m_table->data(cell, Qt::EditRole).toDouble();
+    // The table shows a value's own text until a view says how amounts read.
+    QCOMPARE(m_table->data(cell).toString(), QVariant(stored).toString());
+    m_table->setDisplayText([](MemoryTable::FieldType type, const QVariant &amount) {
+        return type == MemoryTable::FieldType::Float ? formatAmount(amount.toDouble()) : QString();
+    });
     QCOMPARE(m_table->data(cell).toString(), display);
     QCOMPARE(Qt::Alignment(m_table->data(cell, Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
              Qt::AlignRight);
@@ -244,6 +251,9 @@ void TestMemoryTable::changedNewRowKept()
     QSignalSpy moved(m_table, &MemoryTable::cursorMoved);
     m_table->moveTo(1);
     m_table->insert();
+    // Only the current row takes a write; another row is left as it is.
+    QVERIFY(!m_table->setData(m_table->index(0, 0), QStringLiteral("Y")));
+    QVERIFY(!m_table->isModified());
     QVERIFY(m_table->setData(m_table->index(1, 0), QStringLiteral("X")));
     QVERIFY(m_table->isModified());
     m_table->first();

@@ -248,6 +248,7 @@ void TestBadInput::arbitraryBoxText()
         if (random.bounded(4) == 0) {
             const int row = random.bounded(codes.size());
             codes[row] = codeChars.at(random.bounded(codeChars.size()));
+            QVERIFY(form.CDS_TMP->moveTo(row));
             QVERIFY(form.CDS_TMP->setData(form.CDS_TMP->index(row, 0), codes.at(row)));
         }
         // Now and then a period that does match, dressed up.

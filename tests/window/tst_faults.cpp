@@ -302,8 +302,10 @@ void TestFaults::queryFault()
     TDataModPub module;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (int row = 0; row < 5; ++row)
-        form.CDS_TMP->setData(form.CDS_TMP->index(row, 2), 99.0);
+    for (int row = 0; row < 5; ++row) {
+        QVERIFY(form.CDS_TMP->moveTo(row));
+        QVERIFY(form.CDS_TMP->setData(form.CDS_TMP->index(row, 2), 99.0));
+    }
     form.bsSkinEdit1->setText(QStringLiteral("2024"));
     form.bsSkinEdit2->setText(QStringLiteral("03"));
 

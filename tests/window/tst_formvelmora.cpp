@@ -1,3 +1,4 @@
+#include "amountformat.h"
 #include "businessskinform.h"
 #include "chartpointsmodel.h"
 #include "charttooltips.h"
@@ -427,8 +428,7 @@ void TestFormVelmora::query()
     QCOMPARE(barPoints(*m_form), pointsOf(expected));
     QCOMPARE(piePoints(*m_form), pointsOf(expected));
     // The grid shows the new amounts at once.
-    QCOMPARE(m_form->CDS_TMP->data(m_form->CDS_TMP->index(0, 2)).toString(),
-             MemoryTable::displayText(MemoryTable::FieldType::Float, expected.at(0)));
+    QCOMPARE(m_form->CDS_TMP->data(m_form->CDS_TMP->index(0, 2)).toString(), formatAmount(expected.at(0)));
 
     // Nothing was changed in the database.
     QVariant fingerprint;
@@ -520,8 +520,10 @@ void TestFormVelmora::failingRowStopsTheLoop()
     broken.writeConfig();
 
     MemoryTable *table = m_form->CDS_TMP;
-    for (int row = 0; row < 5; ++row)
-        table->setData(table->index(row, 2), 99.0);
+    for (int row = 0; row < 5; ++row) {
+        QVERIFY(table->moveTo(row));
+        QVERIFY(table->setData(table->index(row, 2), 99.0));
+    }
     MessageBoxCatcher boxes;
     CursorWatch cursors(table);
     runQuery(QStringLiteral("2024"), QStringLiteral("03"));
@@ -552,7 +554,8 @@ void TestFormVelmora::enterRunsTheQuery()
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     for (QLineEdit *box : {m_form->bsSkinEdit1, m_form->bsSkinEdit2}) {
-        m_form->CDS_TMP->setData(m_form->CDS_TMP->index(0, 2), 1.0);
+        QVERIFY(m_form->CDS_TMP->moveTo(0));
+        QVERIFY(m_form->CDS_TMP->setData(m_form->CDS_TMP->index(0, 2), 1.0));
         m_form->bsSkinEdit1->setText(QStringLiteral("2024"));
         m_form->bsSkinEdit2->setText(QStringLiteral("04"));
         box->setFocus();
