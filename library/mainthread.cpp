@@ -1,8 +1,10 @@
 #include "mainthread.h"
 
 #if defined(_WIN32)
-#include <tlhelp32.h>
+// windows.h first: tlhelp32.h relies on its types.
 #include <windows.h>
+
+#include <tlhelp32.h>
 #elif defined(__linux__)
 #include <sys/syscall.h>
 #include <unistd.h>
