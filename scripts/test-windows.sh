@@ -93,12 +93,8 @@ hosts_done=$SECONDS
 gcc_dir=$(dirname "$(i686-w64-mingw32-g++-posix -print-libgcc-file-name)")
 WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$gcc_dir");$(winepath -w /usr/i686-w64-mingw32/lib)"
 export WINEPATH
-# Built, but failing under Wine for reasons of their own that are not mended
-# yet (docs/windows.md): the skin's file lookup and the frame's geometry.
-not_yet='^(tst_skindata|tst_businessskinform)$'
-note "d. not run under Wine yet: tst_skindata, tst_businessskinform (see docs/windows.md)"
 rm -f "$build"/tests/tst_*.log
-if ! (cd "$build" && ctest -j "${VELMORA_CTEST_JOBS:-$(nproc)}" -E "$not_yet" </dev/null); then
+if ! (cd "$build" && ctest -j "${VELMORA_CTEST_JOBS:-$(nproc)}" </dev/null); then
   failures+=("ctest")
   grep -hE '^(FAIL!|   (Actual|Expected|Loc)|Totals)' "$build"/tests/tst_*.log >&2 || true
 fi

@@ -39,8 +39,13 @@ SkinCopy::SkinCopy()
 {
     CompressedStoredSkin builtIn;
     const QDir source(CompressedStoredSkin::builtInFolder());
-    for (const QString &name : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(name), QDir(m_dir.path()).filePath(name));
+    for (const QString &name : source.entryList(QDir::Files)) {
+        // A copy of a resource is read-only, and Windows deletes no
+        // read-only file: make each one ours to change and to remove.
+        const QString copy = QDir(m_dir.path()).filePath(name);
+        QFile::copy(source.filePath(name), copy);
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 QByteArray SkinCopy::read(const QString &name) const
@@ -50,17 +55,15 @@ QByteArray SkinCopy::read(const QString &name) const
     return file.readAll();
 }
 
-void SkinCopy::write(const QString &name, const QByteArray &content)
+bool SkinCopy::write(const QString &name, const QByteArray &content)
 {
     QFile file(QDir(m_dir.path()).filePath(name));
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(content);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
-void SkinCopy::remove(const QString &name)
+bool SkinCopy::remove(const QString &name)
 {
-    QFile::remove(QDir(m_dir.path()).filePath(name));
+    return QFile::remove(QDir(m_dir.path()).filePath(name));
 }
 
 QString fontText(const QFont &font)

@@ -21,9 +21,9 @@ public:
     SkinCopy();
     QString folder() const { return m_dir.path(); }
     QByteArray read(const QString &name) const;
-    // An empty `content` with `remove` set deletes the file.
-    void write(const QString &name, const QByteArray &content);
-    void remove(const QString &name);
+    // Whether the file could be changed or removed.
+    bool write(const QString &name, const QByteArray &content);
+    bool remove(const QString &name);
 
 private:
     QTemporaryDir m_dir;

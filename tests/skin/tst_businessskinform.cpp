@@ -13,11 +13,16 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -28,8 +33,29 @@ void click(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton);
 }
 
+// The system's move or size command (SC_SIZE + WMSZ_* edge, SC_DRAGMOVE)
+// that the press handed the drag to, or 0 where our own code carries it out.
+int g_systemDrag = 0;
+
+// Takes the command Qt's Windows platform posts for a move or resize by the
+// system, before the system's loop starts: that loop follows the real
+// pointer, not Qt Test's events, and would wait for a button that never
+// comes up.
+int takeSystemDrag(QWidget *window)
+{
+#ifdef Q_OS_WIN
+    MSG message;
+    if (PeekMessageW(&message, reinterpret_cast<HWND>(window->winId()), WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE))
+        return int(message.wParam);
+#else
+    Q_UNUSED(window)
+#endif
+    return 0;
+}
+
 // Presses at `from` in the window, drags by `delta` and lets go, with the
-// events a real mouse sends to the widget under it.
+// events a real mouse sends to the widget under it. A drag handed to the
+// system ends at the press (g_systemDrag says which).
 void drag(QWidget *window, const QPoint &from, const QPoint &delta)
 {
     QWidget *target = window->childAt(from);
@@ -38,6 +64,9 @@ void drag(QWidget *window, const QPoint &from, const QPoint &delta)
     const QPoint local = target->mapFrom(window, from);
     const QPoint global = target->mapToGlobal(local);
     QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, local);
+    g_systemDrag = takeSystemDrag(window);
+    if (g_systemDrag)
+        return;
     for (int step = 1; step <= 4; ++step) {
         const QPoint now = global + delta * step / 4;
         QMouseEvent move(QEvent::MouseMove, target->mapFromGlobal(now), now, Qt::NoButton, Qt::LeftButton,
@@ -56,6 +85,19 @@ int pixelsOf(const QImage &image, const QColor &color)
             count += image.pixelColor(x, y).rgb() == color.rgb();
     }
     return count;
+}
+
+// Windows' codes for the system's move and for its resize by each edge.
+const int SystemSize = 0xf000;
+const int SystemDragMove = 0xf012;
+const int SizeLeft = 1, SizeRight = 2, SizeTop = 3, SizeTopLeft = 4, SizeBottom = 6, SizeBottomRight = 8;
+
+// Qt's Windows platform lets the system carry out moves and resizes that
+// start in our caption and edges (Qt's offscreen and X11 platforms here
+// leave them to us).
+bool systemMovesWindows()
+{
+    return QGuiApplication::platformName() == QLatin1String("windows");
 }
 
 QImage plainFrame(const QSize &size)
@@ -235,13 +277,18 @@ void TestBusinessSkinForm::rollUpAndDown()
     QCOMPARE(button->glyph(), SkinCaptionButton::RollDown);
     // Rolled up, the window still resizes sideways only.
     drag(&f, QPoint(f.width() - 1, f.height() / 2), QPoint(30, 0));
-    QCOMPARE(f.size(), QSize(normal.width() + 30, skin.captionBar()->height() + 8));
+    int widened = 30;
+    if (systemMovesWindows()) {
+        QCOMPARE(g_systemDrag, SystemSize + SizeRight);
+        widened = 0;
+    }
+    QCOMPARE(f.size(), QSize(normal.width() + widened, skin.captionBar()->height() + 8));
 
     click(button);
     QVERIFY(!skin.isRolledUp());
     QVERIFY(skin.clientArea()->isVisible());
     QTRY_COMPARE(f.height(), normal.height());
-    QCOMPARE(skin.clientArea()->size(), QSize(791 + 30, 471));
+    QCOMPARE(skin.clientArea()->size(), QSize(791 + widened, 471));
     QCOMPARE(button->glyph(), SkinCaptionButton::RollUp);
     QVERIFY(f.bsSkinEdit1->isVisible());
 }
@@ -345,16 +392,20 @@ void TestBusinessSkinForm::dragAndResize_data()
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("delta");
     QTest::addColumn<QMargins>("change");
+    QTest::addColumn<int>("systemDrag");
 
     // `from` is relative to the window's size: negative counts from the far edge.
-    QTest::newRow("caption moves") << QPoint(300, 12) << QPoint(40, 25) << QMargins(40, 25, 40, 25);
-    QTest::newRow("right edge") << QPoint(-2, 200) << QPoint(50, 9) << QMargins(0, 0, 50, 0);
-    QTest::newRow("bottom edge") << QPoint(300, -1) << QPoint(7, 40) << QMargins(0, 0, 0, 40);
-    QTest::newRow("left edge") << QPoint(1, 200) << QPoint(-30, 0) << QMargins(-30, 0, 0, 0);
-    QTest::newRow("top edge") << QPoint(300, 0) << QPoint(0, 20) << QMargins(0, 20, 0, 0);
-    QTest::newRow("top-left corner") << QPoint(1, 1) << QPoint(-20, -10) << QMargins(-20, -10, 0, 0);
-    QTest::newRow("bottom-right corner") << QPoint(-1, -1) << QPoint(25, 15) << QMargins(0, 0, 25, 15);
-    QTest::newRow("client does not move it") << QPoint(400, 200) << QPoint(30, 30) << QMargins();
+    QTest::newRow("caption moves") << QPoint(300, 12) << QPoint(40, 25) << QMargins(40, 25, 40, 25) << SystemDragMove;
+    QTest::newRow("right edge") << QPoint(-2, 200) << QPoint(50, 9) << QMargins(0, 0, 50, 0) << SystemSize + SizeRight;
+    QTest::newRow("bottom edge") << QPoint(300, -1) << QPoint(7, 40) << QMargins(0, 0, 0, 40)
+                                 << SystemSize + SizeBottom;
+    QTest::newRow("left edge") << QPoint(1, 200) << QPoint(-30, 0) << QMargins(-30, 0, 0, 0) << SystemSize + SizeLeft;
+    QTest::newRow("top edge") << QPoint(300, 0) << QPoint(0, 20) << QMargins(0, 20, 0, 0) << SystemSize + SizeTop;
+    QTest::newRow("top-left corner") << QPoint(1, 1) << QPoint(-20, -10) << QMargins(-20, -10, 0, 0)
+                                     << SystemSize + SizeTopLeft;
+    QTest::newRow("bottom-right corner") << QPoint(-1, -1) << QPoint(25, 15) << QMargins(0, 0, 25, 15)
+                                         << SystemSize + SizeBottomRight;
+    QTest::newRow("client does not move it") << QPoint(400, 200) << QPoint(30, 30) << QMargins() << 0;
 }
 
 void TestBusinessSkinForm::dragAndResize()
@@ -362,10 +413,18 @@ void TestBusinessSkinForm::dragAndResize()
     QFETCH(QPoint, from);
     QFETCH(QPoint, delta);
     QFETCH(QMargins, change);
+    QFETCH(int, systemDrag);
     TFormVelmora &f = *m_form;
     const QRect before = f.geometry();
     const QPoint at(from.x() < 0 ? f.width() + from.x() : from.x(), from.y() < 0 ? f.height() + from.y() : from.y());
     drag(&f, at, delta);
+    if (systemMovesWindows()) {
+        // The system is asked for the move or for the resize by the right
+        // edges; the rest is the system's.
+        QCOMPARE(g_systemDrag, systemDrag);
+        if (systemDrag)
+            return;
+    }
     const QRect expected(before.left() + change.left(), before.top() + change.top(),
                          before.width() - change.left() + change.right(),
                          before.height() - change.top() + change.bottom());
@@ -377,7 +436,7 @@ void TestBusinessSkinForm::damagedSkinLeavesWorkingWindow()
 {
     TFormVelmora &f = *m_form;
     SkinCopy damaged;
-    damaged.write(QStringLiteral("caption.bmp"), QByteArray("BM not an image"));
+    QVERIFY(damaged.write(QStringLiteral("caption.bmp"), QByteArray("BM not an image")));
     f.bsCompressedStoredSkin1->setFolder(damaged.folder());
 
     QCOMPARE(m_warnings->messages().size(), 1);
@@ -392,7 +451,21 @@ void TestBusinessSkinForm::damagedSkinLeavesWorkingWindow()
     const QImage plain = plainFrame(f.bsSkinPanel1->size());
     QCOMPARE(corner(f.bsSkinPanel1, true), plain.pixelColor(plain.width() - 1, plain.height() - 1));
     QCOMPARE(f.bsSkinEdit1->styleSheet(), QString());
-    QCOMPARE(fontText(f.bsSkinButton1->font()), fontText(SkinData::defaultFont(SkinData::Part::Button)));
+    // The button's font is made smaller only where the system's stand-in
+    // for it has a line taller than the plain button holds (under Wine
+    // without Windows' fonts).
+    const QFont buttonFont = SkinData::defaultFont(SkinData::Part::Button);
+    QStyleOptionButton option;
+    option.initFrom(f.bsSkinButton1);
+    const int line =
+        f.bsSkinButton1->style()->subElementRect(QStyle::SE_PushButtonContents, &option, f.bsSkinButton1).height();
+    if (QFontMetrics(buttonFont).height() <= line) {
+        QCOMPARE(fontText(f.bsSkinButton1->font()), fontText(buttonFont));
+    } else {
+        QCOMPARE(f.bsSkinButton1->font().family(), buttonFont.family());
+        QVERIFY(f.bsSkinButton1->font().pixelSize() < buttonFont.pixelSize());
+        QVERIFY(QFontMetrics(f.bsSkinButton1->font()).height() <= line);
+    }
 
     // It still takes input and closes with the cancel result.
     f.hide();

@@ -119,10 +119,12 @@ void TestSkinData::damagedSkin()
     QFETCH(QString, error);
 
     SkinCopy copy;
-    if (remove)
-        copy.remove(file);
-    else
-        copy.write(file, content);
+    if (remove) {
+        QVERIFY(copy.remove(file));
+        QVERIFY(!QFile::exists(QDir(copy.folder()).filePath(file)));
+    } else {
+        QVERIFY(copy.write(file, content));
+    }
 
     CompressedStoredSkin stored;
     SkinData skin;
@@ -183,7 +185,7 @@ void TestSkinData::fonts()
     QFETCH(bool, bold);
 
     SkinCopy copy;
-    copy.write(QStringLiteral("SKIN.INI"), copy.read(QStringLiteral("SKIN.INI")) + extra);
+    QVERIFY(copy.write(QStringLiteral("SKIN.INI"), copy.read(QStringLiteral("SKIN.INI")) + extra));
     CompressedStoredSkin stored;
     stored.setFolder(copy.folder());
     SkinData skin;
