@@ -11,6 +11,7 @@
 #include "gridclipboard.h"
 #include "reportprinter.h"
 #include "skindata.h"
+#include "windowactions.h"
 #include "windowparts.h"
 
 #include <QAbstractScrollArea>
@@ -162,11 +163,12 @@ void ClassDetailWindow::setupChart(const QVector<TwelveMonths::Month> &months)
 
 void ClassDetailWindow::setupActions()
 {
-    m_copyTable = newAction(QStringLiteral("複製"), QKeySequence::Copy, Qt::WidgetShortcut, m_table);
+    m_copyTable = WindowActions::newAction(QStringLiteral("複製"), QKeySequence::Copy, Qt::WidgetShortcut, m_table);
     connect(m_copyTable, &QAction::triggered, this, [this] { GridClipboard::copy(m_table); });
-    m_copyChart = newAction(QStringLiteral("複製圖表為圖片"), QKeySequence::Copy, Qt::WidgetShortcut, m_chart);
+    m_copyChart = WindowActions::newAction(QStringLiteral("複製圖表為圖片"), QKeySequence::Copy, Qt::WidgetShortcut,
+                                           m_chart);
     connect(m_copyChart, &QAction::triggered, this, [this] { ChartActions::copyImage(m_chart); });
-    m_print = newAction(QStringLiteral("列印..."), QKeySequence::Print, Qt::WindowShortcut, this);
+    m_print = WindowActions::newAction(QStringLiteral("列印..."), QKeySequence::Print, Qt::WindowShortcut, this);
     connect(m_print, &QAction::triggered, this, &ClassDetailWindow::print);
 
     for (QAbstractScrollArea *area :
@@ -176,17 +178,6 @@ void ClassDetailWindow::setupActions()
         connect(area, &QWidget::customContextMenuRequested, this,
                 [this, area, copy](const QPoint &pos) { showMenu(area, pos, copy); });
     }
-}
-
-QAction *ClassDetailWindow::newAction(const QString &text, const QKeySequence &keys, Qt::ShortcutContext context,
-                                      QWidget *owner)
-{
-    auto action = new QAction(text, owner);
-    action->setShortcut(keys);
-    action->setShortcutContext(context);
-    action->setShortcutVisibleInContextMenu(true);
-    owner->addAction(action);
-    return action;
 }
 
 void ClassDetailWindow::showMenu(QWidget *widget, const QPoint &pos, QAction *copy)

@@ -44,7 +44,6 @@ public slots:
 private:
     void setupChart(const QVector<TwelveMonths::Month> &months);
     void setupActions();
-    QAction *newAction(const QString &text, const QKeySequence &keys, Qt::ShortcutContext context, QWidget *owner);
     void showMenu(QWidget *widget, const QPoint &pos, QAction *copy);
 
     QString m_period;

@@ -31,8 +31,11 @@ public:
 public slots:
     void print();
 
+    // An action of `owner` with its key, shown in context menus.
+    static QAction *newAction(const QString &text, const QKeySequence &keys, Qt::ShortcutContext context,
+                              QWidget *owner);
+
 private:
-    QAction *newAction(const QString &text, const QKeySequence &keys, Qt::ShortcutContext context, QWidget *owner);
     void showMenu(QWidget *widget, const QPoint &pos, QAction *copy);
 
     TFormVelmora *m_form;
