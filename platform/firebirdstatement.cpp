@@ -16,6 +16,8 @@ const char ReadOnlyReadCommitted[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_re
 // Character set UTF8, in which parameters are sent whatever the
 // connection's character set; the server converts them.
 const short Utf8 = 4;
+// Character set OCTETS: bytes the server never converts.
+const short Octets = 1;
 
 // What isc_start_multiple takes for each database of a transaction.
 struct TransactionBlock
@@ -24,6 +26,15 @@ struct TransactionBlock
     int tpbLength;
     const char *tpb;
 };
+
+// Text as the client receives it: OCTETS one character per byte, so that
+// the caller gets every byte back with toLatin1(); other text as UTF-8.
+QString text(const XSQLVAR &var, const char *data, int length)
+{
+    if ((var.sqlsubtype & 0xff) == Octets)
+        return QString::fromLatin1(data, length);
+    return QString::fromUtf8(data, length);
+}
 
 } // namespace
 
@@ -197,11 +208,11 @@ FirebirdStatement::Row FirebirdStatement::currentRow() const
         case SQL_VARYING: {
             short length = 0;
             std::memcpy(&length, var.sqldata, sizeof length);
-            row.append(QString::fromUtf8(var.sqldata + sizeof length, length));
+            row.append(text(var, var.sqldata + sizeof length, length));
             break;
         }
         case SQL_TEXT:
-            row.append(QString::fromUtf8(var.sqldata, var.sqllen));
+            row.append(text(var, var.sqldata, var.sqllen));
             break;
         case SQL_SHORT: {
             qint16 value = 0;

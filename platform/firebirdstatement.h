@@ -14,7 +14,8 @@
 // several: the client library sends the execution with the first fetch,
 // so that is three as well, and one more for each further batch of rows
 // it asks for (it decides how many rows a batch holds).
-// Parameters are text; results are text or whole numbers, given as text;
+// Parameters are text; results are text (OCTETS one character per byte)
+// or whole numbers, given as text;
 // a null QString is NULL.
 class FirebirdStatement
 {

@@ -21,9 +21,11 @@ bool ClassDetailQuery::accounts(const QString &period, const QString &code, Acco
 {
     *result = AccountBreakdown::Result();
     Rows rows;
-    if (!run(m_accounts, AccountBreakdown::Sql, AccountBreakdown::params(period, code), &rows, error))
+    bool packed = false;
+    if (!run(m_accounts, {AccountBreakdown::PackedSql, AccountBreakdown::Sql}, AccountBreakdown::params(period, code),
+             &rows, &packed, error))
         return false;
-    *result = AccountBreakdown::fromRows(rows);
+    *result = packed ? AccountBreakdown::fromPackedRows(rows) : AccountBreakdown::fromRows(rows);
     return true;
 }
 
@@ -33,15 +35,18 @@ bool ClassDetailQuery::twelveMonths(const QString &period, const QString &code, 
     months->clear();
     const QStringList periods = TwelveMonths::periods(period);
     Rows rows;
-    if (!run(m_months, TwelveMonths::Sql, TwelveMonths::params(periods, code), &rows, error))
+    bool onClient = false;
+    if (!run(m_months, {TwelveMonths::Sql, TwelveMonths::Sql}, TwelveMonths::params(periods, code), &rows, &onClient,
+             error))
         return false;
     *months = TwelveMonths::fromRows(periods, rows);
     return true;
 }
 
-bool ClassDetailQuery::run(std::unique_ptr<FirebirdStatement> &statement, const char *sql,
-                           const QVector<QVariant> &params, Rows *rows, QString *error)
+bool ClassDetailQuery::run(std::unique_ptr<FirebirdStatement> &statement, Texts sql, const QVector<QVariant> &params,
+                           Rows *rows, bool *onClient, QString *error)
 {
+    *onClient = false;
     SqlConnection *connection = DataModules::findComponent<SqlConnection>(m_connectionPath);
     if (!m_driverOnly && connection) {
         if (!connection->open()) {
@@ -52,8 +57,9 @@ bool ClassDetailQuery::run(std::unique_ptr<FirebirdStatement> &statement, const 
         QVector<QString> texts;
         for (const QVariant &value : params)
             texts << value.toString();
-        switch (runOnClient(connection, statement, sql, texts, rows, error)) {
+        switch (runOnClient(connection, statement, sql.client, texts, rows, error)) {
         case Outcome::Done:
+            *onClient = true;
             return true;
         case Outcome::ConnectionLost:
             return false;
@@ -62,7 +68,7 @@ bool ClassDetailQuery::run(std::unique_ptr<FirebirdStatement> &statement, const 
         }
     }
     ++m_fallbacks;
-    return runOnDriver(sql, params, rows, error);
+    return runOnDriver(sql.driver, params, rows, error);
 }
 
 ClassDetailQuery::Outcome ClassDetailQuery::runOnClient(SqlConnection *connection,

@@ -18,8 +18,7 @@ class SqlDataSet;
 // runs its own: through Firebird's client API on the attachment of the
 // connection, each kept prepared while the connection is open and run in a
 // read-only read-committed transaction of its own, three round trips to a
-// server (more for a class whose accounts take more than one batch of
-// rows). Where that cannot be done (the client library or the attachment
+// server. Where that cannot be done (the client library or the attachment
 // out of reach, a result it cannot read) or the statement fails there for
 // any reason but a lost connection, it runs through Qt's driver as it did
 // before, and what that gives is the answer, or the message. A lost
@@ -44,8 +43,15 @@ public:
 private:
     using Rows = QVector<QVector<QString>>;
     enum class Outcome { Done, Failed, ConnectionLost };
-    bool run(std::unique_ptr<FirebirdStatement> &statement, const char *sql, const QVector<QVariant> &params,
-             Rows *rows, QString *error);
+    // A view's statement as the client API runs it and as Qt's driver does.
+    struct Texts
+    {
+        const char *client;
+        const char *driver;
+    };
+    // `onClient` tells which of the two gave the rows.
+    bool run(std::unique_ptr<FirebirdStatement> &statement, Texts sql, const QVector<QVariant> &params, Rows *rows,
+             bool *onClient, QString *error);
     Outcome runOnClient(SqlConnection *connection, std::unique_ptr<FirebirdStatement> &statement, const char *sql,
                         const QVector<QString> &params, Rows *rows, QString *error);
     bool runOnDriver(const char *sql, const QVector<QVariant> &params, Rows *rows, QString *error);

@@ -82,6 +82,7 @@ private slots:
     void twelveMonthsAreTwelveQueries_data();
     void twelveMonthsAreTwelveQueries();
     void textTheColumnsCannotHoldMatchesNothing();
+    void bytesOutsideTheColumnsCharacterSetAreListed();
     void databaseErrorIsReported();
     void lostConnectionIsReportedAndReconnects();
     void nothingIsWritten();
@@ -334,6 +335,34 @@ void TestClassDetailQueries::textTheColumnsCannotHoldMatchesNothing()
     }
 }
 
+void TestClassDetailQueries::bytesOutsideTheColumnsCharacterSetAreListed()
+{
+    // A column of character set NONE holding a Latin-1 byte, which is not
+    // UTF-8: the account is still listed with its amount, through the
+    // client API, beside the others.
+    QVERIFY2(m_ledger->create(QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10) CHARACTER SET NONE,"
+                                             " ACC_NO VARCHAR(8) CHARACTER SET NONE, R_AMOUNT NUMERIC(15,2));")),
+             qPrintable(m_ledger->lastOutput()));
+    QVERIFY2(m_ledger->run(
+                 QStringLiteral("INSERT INTO ACC_MAST VALUES ('2024/03/01', '4101', 10);"
+                                "INSERT INTO ACC_MAST VALUES ('2024/03/02', CAST('4' AS VARCHAR(1) CHARACTER SET NONE)"
+                                " || ASCII_CHAR(233) || CAST('01' AS VARCHAR(2) CHARACTER SET NONE), 2.5);"
+                                "INSERT INTO ACC_MAST VALUES ('2024/03/03', '4102', 1);")),
+             qPrintable(m_ledger->lastOutput()));
+    m_ledger->writeConfig();
+    AccountBreakdown::Result result;
+    QString error;
+    QVERIFY2(m_detail->accounts(QStringLiteral("2024/03"), QStringLiteral("4"), &result, &error), qPrintable(error));
+    QCOMPARE(m_detail->fallbacks(), 0);
+    QCOMPARE(result.totalText, QStringLiteral("13.50"));
+    QCOMPARE(result.accounts.size(), 3);
+    QCOMPARE(result.accounts.at(0).number, QStringLiteral("4101"));
+    QVERIFY(result.accounts.at(1).number.startsWith(QLatin1Char('4')));
+    QVERIFY(result.accounts.at(1).number.endsWith(QLatin1String("01")));
+    QCOMPARE(result.accounts.at(1).amountText, QStringLiteral("2.50"));
+    QCOMPARE(result.accounts.at(2).number, QStringLiteral("4102"));
+}
+
 void TestClassDetailQueries::databaseErrorIsReported()
 {
     // A ledger without R_AMOUNT: the client API cannot prepare either
@@ -392,20 +421,19 @@ void TestClassDetailQueries::lostConnectionIsReportedAndReconnects()
 void TestClassDetailQueries::eachViewTakesThreeRoundTrips_data()
 {
     QTest::addColumn<int>("accountsInMonth");
-    QTest::addColumn<int>("accountTrips");
-    QTest::newRow("two accounts") << 2 << 3;
-    QTest::newRow("300 accounts") << 300 << 3;
-    // The client library hands the rows over in batches, each a turn of
-    // its own: here the execution brings the first batch, and two more
-    // fetches the rest (with Firebird 3.0's client, 300 accounts fit in the
-    // first, 500 do not).
-    QTest::newRow("2,000 accounts") << 2000 << 5;
+    // Firebird 3.0's client hands rows over in batches of a few hundred
+    // (300 accounts one to a row fit in one, 500 did not), and each more
+    // batch is a round trip. Packed, 2,000 accounts take two rows and
+    // 9,000 five, all in the first batch.
+    QTest::newRow("two accounts") << 2;
+    QTest::newRow("500 accounts") << 500;
+    QTest::newRow("2,000 accounts") << 2000;
+    QTest::newRow("9,000 accounts") << 9000;
 }
 
 void TestClassDetailQueries::eachViewTakesThreeRoundTrips()
 {
     QFETCH(int, accountsInMonth);
-    QFETCH(int, accountTrips);
     // Through a server, on a connection that is already open: what the
     // relay between them counts for each statement.
     PrivateServer server;
@@ -458,6 +486,12 @@ void TestClassDetailQueries::eachViewTakesThreeRoundTrips()
         QCOMPARE(cents(accounts.total), expectedCents);
         QCOMPARE(accounts.accounts.first().number,
                  QStringLiteral("4%1").arg(accountsInMonth - 1, 4, 10, QLatin1Char('0')));
+        // Every account whole, across the rows they were packed in.
+        qint64 accountCents = 0;
+        for (const AccountBreakdown::Account &account : accounts.accounts)
+            accountCents += cents(account.amount);
+        QCOMPARE(accountCents, expectedCents);
+        QCOMPARE(accounts.accounts.last().number, QStringLiteral("40000"));
 
         proxy.resetRoundTrips();
         QVector<TwelveMonths::Month> months;
@@ -480,9 +514,9 @@ void TestClassDetailQueries::eachViewTakesThreeRoundTrips()
     QCOMPARE(m_module->SQLConnection1->openCount(), 1);
     // Every run after the first, which also prepares the statement and
     // may take one more.
-    QCOMPARE(accountRuns.mid(1), QVector<int>(4, accountTrips));
+    QCOMPARE(accountRuns.mid(1), QVector<int>(4, 3));
     QCOMPARE(monthRuns.mid(1), QVector<int>(4, 3));
-    QVERIFY(accountRuns.first() <= accountTrips + 1);
+    QVERIFY(accountRuns.first() <= 4);
     QVERIFY(monthRuns.first() <= 4);
 }
 
