@@ -17,41 +17,58 @@ namespace AccountBreakdown {
 // carrying the month's sum, computed the way the Query computes it, so
 // that it is the grid's amount to the cent whatever type R_AMOUNT has.
 // Sums come back as exact text.
-inline const char Sql[] = "EXECUTE BLOCK (PREFIX VARCHAR(64) CHARACTER SET UTF8 = ?,"
-                          " PERIOD VARCHAR(64) CHARACTER SET UTF8 = ?, CODE VARCHAR(64) CHARACTER SET UTF8 = ?)"
-                          " RETURNS (ACCOUNT TYPE OF COLUMN ACC_MAST.ACC_NO, AMOUNT VARCHAR(64), IS_TOTAL SMALLINT) AS"
-                          " DECLARE MONTH_SUM CURSOR FOR (SELECT SUM(R_AMOUNT) AS TOTAL FROM ACC_MAST"
-                          "  WHERE ACC_DATE STARTING WITH :PREFIX"
-                          "  AND SUBSTRING(ACC_NO FROM 1 FOR 1) = :CODE"
-                          "  AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = :PERIOD);"
-                          " DECLARE DATE_VALUE TYPE OF COLUMN ACC_MAST.ACC_DATE;"
-                          " DECLARE CODE_VALUE TYPE OF COLUMN ACC_MAST.ACC_NO;"
-                          " DECLARE COMPARABLE SMALLINT = 1;"
-                          " BEGIN"
-                          "  BEGIN"
-                          "   DATE_VALUE = PERIOD;"
-                          "   CODE_VALUE = CODE;"
-                          "   WHEN GDSCODE arith_except, GDSCODE convert_error DO COMPARABLE = 0;"
-                          "  END"
-                          "  IS_TOTAL = 0;"
-                          "  IF (COMPARABLE = 1) THEN"
-                          "   FOR SELECT ACC_NO, SUM(R_AMOUNT) FROM ACC_MAST"
-                          "    WHERE ACC_DATE STARTING WITH :PREFIX"
-                          "    AND SUBSTRING(ACC_NO FROM 1 FOR 1) = :CODE"
-                          "    AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = :PERIOD"
-                          "    GROUP BY ACC_NO ORDER BY ABS(SUM(R_AMOUNT)) DESC NULLS LAST, ACC_NO"
-                          "    INTO :ACCOUNT, :AMOUNT DO SUSPEND;"
-                          "  ACCOUNT = NULL;"
-                          "  AMOUNT = NULL;"
-                          "  IS_TOTAL = 1;"
-                          "  IF (COMPARABLE = 1) THEN"
-                          "  BEGIN"
-                          "   OPEN MONTH_SUM;"
-                          "   FETCH MONTH_SUM INTO :AMOUNT;"
-                          "   CLOSE MONTH_SUM;"
-                          "  END"
-                          "  SUSPEND;"
-                          " END";
+//
+// The pieces both statements share come first; the statements read as
+// SQL, a line of it to a line.
+// clang-format off
+#define VELMORA_ACCOUNTS_PARAMS \
+    "EXECUTE BLOCK (PREFIX VARCHAR(64) CHARACTER SET UTF8 = ?," \
+    " PERIOD VARCHAR(64) CHARACTER SET UTF8 = ?, CODE VARCHAR(64) CHARACTER SET UTF8 = ?)"
+#define VELMORA_ACCOUNTS_DECLARATIONS \
+    " DECLARE MONTH_SUM CURSOR FOR (SELECT SUM(R_AMOUNT) AS TOTAL FROM ACC_MAST" \
+    "  WHERE ACC_DATE STARTING WITH :PREFIX" \
+    "  AND SUBSTRING(ACC_NO FROM 1 FOR 1) = :CODE" \
+    "  AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = :PERIOD);" \
+    " DECLARE DATE_VALUE TYPE OF COLUMN ACC_MAST.ACC_DATE;" \
+    " DECLARE CODE_VALUE TYPE OF COLUMN ACC_MAST.ACC_NO;" \
+    " DECLARE COMPARABLE SMALLINT = 1;"
+#define VELMORA_ACCOUNTS_CHECK \
+    "  BEGIN" \
+    "   DATE_VALUE = PERIOD;" \
+    "   CODE_VALUE = CODE;" \
+    "   WHEN GDSCODE arith_except, GDSCODE convert_error DO COMPARABLE = 0;" \
+    "  END" \
+    "  IS_TOTAL = 0;"
+#define VELMORA_ACCOUNTS_SELECT \
+    "  IF (COMPARABLE = 1) THEN" \
+    "   FOR SELECT ACC_NO, SUM(R_AMOUNT) FROM ACC_MAST" \
+    "    WHERE ACC_DATE STARTING WITH :PREFIX" \
+    "    AND SUBSTRING(ACC_NO FROM 1 FOR 1) = :CODE" \
+    "    AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = :PERIOD" \
+    "    GROUP BY ACC_NO ORDER BY ABS(SUM(R_AMOUNT)) DESC NULLS LAST, ACC_NO" \
+    "    INTO :ACCOUNT, :AMOUNT DO"
+#define VELMORA_ACCOUNTS_TOTAL \
+    "  IS_TOTAL = 1;" \
+    "  IF (COMPARABLE = 1) THEN" \
+    "  BEGIN" \
+    "   OPEN MONTH_SUM;" \
+    "   FETCH MONTH_SUM INTO :AMOUNT;" \
+    "   CLOSE MONTH_SUM;" \
+    "  END" \
+    "  SUSPEND;" \
+    " END"
+
+inline const char Sql[] =
+    VELMORA_ACCOUNTS_PARAMS
+    " RETURNS (ACCOUNT TYPE OF COLUMN ACC_MAST.ACC_NO, AMOUNT VARCHAR(64), IS_TOTAL SMALLINT) AS"
+    VELMORA_ACCOUNTS_DECLARATIONS
+    " BEGIN"
+    VELMORA_ACCOUNTS_CHECK
+    VELMORA_ACCOUNTS_SELECT
+    "    SUSPEND;"
+    "  ACCOUNT = NULL;"
+    "  AMOUNT = NULL;"
+    VELMORA_ACCOUNTS_TOTAL;
 
 // The same accounts and total, for the client library: it hands rows
 // over in batches of a few hundred, each a round trip of its own, and a
@@ -63,39 +80,14 @@ inline const char Sql[] = "EXECUTE BLOCK (PREFIX VARCHAR(64) CHARACTER SET UTF8 
 // text, empty when there is none. OCTETS keep the bytes as they are
 // whatever the connection's character set. Qt's driver would decode them
 // in that character set, so it is given Sql.
-inline const char PackedSql[] =
-    "EXECUTE BLOCK (PREFIX VARCHAR(64) CHARACTER SET UTF8 = ?,"
-    " PERIOD VARCHAR(64) CHARACTER SET UTF8 = ?, CODE VARCHAR(64) CHARACTER SET UTF8 = ?)"
-    " RETURNS (ACCOUNTS VARCHAR(32000) CHARACTER SET OCTETS, AMOUNT VARCHAR(64), IS_TOTAL SMALLINT)"
-    " AS"
-    " DECLARE MONTH_SUM CURSOR FOR (SELECT SUM(R_AMOUNT) AS TOTAL FROM ACC_MAST"
-    "  WHERE ACC_DATE STARTING WITH :PREFIX"
-    "  AND SUBSTRING(ACC_NO FROM 1 FOR 1) = :CODE"
-    "  AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = :PERIOD);"
-    " DECLARE DATE_VALUE TYPE OF COLUMN ACC_MAST.ACC_DATE;"
-    " DECLARE CODE_VALUE TYPE OF COLUMN ACC_MAST.ACC_NO;"
-    " DECLARE COMPARABLE SMALLINT = 1;"
-    " DECLARE ACCOUNT TYPE OF COLUMN ACC_MAST.ACC_NO;"
+inline const char PackedSql[] = VELMORA_ACCOUNTS_PARAMS
+    " RETURNS (ACCOUNTS VARCHAR(32000) CHARACTER SET OCTETS, AMOUNT VARCHAR(64), IS_TOTAL SMALLINT) "
+    "AS" VELMORA_ACCOUNTS_DECLARATIONS " DECLARE ACCOUNT TYPE OF COLUMN ACC_MAST.ACC_NO;"
     " DECLARE NUMBER VARCHAR(8191) CHARACTER SET UTF8;"
     " DECLARE NUMBER_BYTES VARCHAR(32000) CHARACTER SET OCTETS;"
     " DECLARE ENTRY VARCHAR(32000) CHARACTER SET OCTETS;"
     " DECLARE PACKED INTEGER = 0;"
-    " BEGIN"
-    "  BEGIN"
-    "   DATE_VALUE = PERIOD;"
-    "   CODE_VALUE = CODE;"
-    "   WHEN GDSCODE arith_except, GDSCODE convert_error DO COMPARABLE = 0;"
-    "  END"
-    "  IS_TOTAL = 0;"
-    "  ACCOUNTS = '';"
-    "  IF (COMPARABLE = 1) THEN"
-    "   FOR SELECT ACC_NO, SUM(R_AMOUNT) FROM ACC_MAST"
-    "    WHERE ACC_DATE STARTING WITH :PREFIX"
-    "    AND SUBSTRING(ACC_NO FROM 1 FOR 1) = :CODE"
-    "    AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = :PERIOD"
-    "    GROUP BY ACC_NO ORDER BY ABS(SUM(R_AMOUNT)) DESC NULLS LAST, ACC_NO"
-    "    INTO :ACCOUNT, :AMOUNT DO"
-    "   BEGIN"
+    " BEGIN" VELMORA_ACCOUNTS_CHECK "  ACCOUNTS = '';" VELMORA_ACCOUNTS_SELECT "   BEGIN"
     "    BEGIN"
     "     NUMBER = ACCOUNT;"
     "     NUMBER_BYTES = CAST(NUMBER AS VARCHAR(32000) CHARACTER SET OCTETS);"
@@ -115,16 +107,14 @@ inline const char PackedSql[] =
     "   END"
     "  AMOUNT = NULL;"
     "  IF (PACKED > 0) THEN SUSPEND;"
-    "  ACCOUNTS = NULL;"
-    "  IS_TOTAL = 1;"
-    "  IF (COMPARABLE = 1) THEN"
-    "  BEGIN"
-    "   OPEN MONTH_SUM;"
-    "   FETCH MONTH_SUM INTO :AMOUNT;"
-    "   CLOSE MONTH_SUM;"
-    "  END"
-    "  SUSPEND;"
-    " END";
+    "  ACCOUNTS = NULL;" VELMORA_ACCOUNTS_TOTAL;
+
+#undef VELMORA_ACCOUNTS_PARAMS
+#undef VELMORA_ACCOUNTS_DECLARATIONS
+#undef VELMORA_ACCOUNTS_CHECK
+#undef VELMORA_ACCOUNTS_SELECT
+#undef VELMORA_ACCOUNTS_TOTAL
+// clang-format on
 
 struct Account
 {
