@@ -1,29 +1,5 @@
 #include "memorytable.h"
 
-namespace {
-
-// Marks the table as changing its rows for the life of a begin/end pair
-// of the model; a removal inside an insertion keeps the mark.
-class RowsChanging
-{
-public:
-    explicit RowsChanging(bool *flag)
-        : m_flag(flag)
-        , m_was(*flag)
-    {
-        *m_flag = true;
-    }
-    ~RowsChanging() { *m_flag = m_was; }
-    RowsChanging(const RowsChanging &) = delete;
-    RowsChanging &operator=(const RowsChanging &) = delete;
-
-private:
-    bool *m_flag;
-    bool m_was;
-};
-
-} // namespace
-
 MemoryTable::MemoryTable(QObject *parent)
     : QAbstractTableModel(parent)
 {
@@ -31,172 +7,94 @@ MemoryTable::MemoryTable(QObject *parent)
 
 void MemoryTable::addFieldDef(const QString &name, FieldType type, int size)
 {
-    m_fieldDefs.append(FieldDef{name, type, size});
+    m_rows.addFieldDef(name, type, size);
 }
 
 void MemoryTable::addIndexDef(const QString &name, const QString &fields)
 {
-    m_indexDefs.append(IndexDef{name, fields});
+    m_rows.addIndexDef(name, fields);
 }
 
 void MemoryTable::createDataSet()
 {
-    const RowsChanging changing(&m_changingRows);
-    beginResetModel();
-    m_fields = m_fieldDefs;
-    m_titles = QStringList();
-    for (const FieldDef &def : m_fields)
-        m_titles.append(def.name);
-    m_rows.clear();
-    m_current = -1;
-    m_eof = true;
-    m_active = true;
-    m_modified = false;
-    m_state = State::Browse;
-    endResetModel();
+    resetRows(true);
 }
 
 void MemoryTable::emptyDataSet()
 {
-    const RowsChanging changing(&m_changingRows);
+    resetRows(false);
+}
+
+void MemoryTable::resetRows(bool redefine)
+{
+    ++m_changingRows;
     beginResetModel();
-    m_rows.clear();
-    m_current = -1;
-    m_eof = true;
-    m_modified = false;
-    m_state = State::Browse;
+    if (redefine) {
+        m_rows.create();
+        m_titles = QStringList();
+        for (int i = 0; i < m_rows.fieldCount(); ++i)
+            m_titles.append(m_rows.field(i).name);
+    } else {
+        m_rows.clear();
+    }
+    m_cursor.reset();
     endResetModel();
+    --m_changingRows;
 }
 
 int MemoryTable::fieldIndex(const QString &name) const
 {
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    return m_rows.fieldIndex(name);
 }
 
 void MemoryTable::first()
 {
-    postOrDropCurrentRow();
-    m_eof = m_rows.isEmpty();
-    setCurrent(m_rows.isEmpty() ? -1 : 0);
+    m_cursor.first();
 }
 
 void MemoryTable::next()
 {
-    const int from = m_current;
-    if (postOrDropCurrentRow()) {
-        // The row that followed the dropped one has taken its place.
-        m_eof = from >= m_rows.size();
-        return;
-    }
-    if (m_current + 1 < m_rows.size())
-        setCurrent(m_current + 1);
-    else
-        m_eof = true;
+    m_cursor.next();
 }
 
 bool MemoryTable::moveTo(int row)
 {
-    if (row < 0 || row >= m_rows.size())
-        return false;
-    if (row != m_current) {
-        const int from = m_current;
-        if (postOrDropCurrentRow() && row > from)
-            --row;
-    }
-    m_eof = false;
-    setCurrent(row);
-    return true;
-}
-
-bool MemoryTable::postOrDropCurrentRow()
-{
-    if (m_state == State::Insert && !m_modified) {
-        cancel();
-        return true;
-    }
-    post();
-    return false;
-}
-
-void MemoryTable::setCurrent(int row)
-{
-    if (m_current == row)
-        return;
-    m_current = row;
-    emit cursorMoved(row);
-}
-
-void MemoryTable::setState(State state)
-{
-    if (m_state == state)
-        return;
-    m_state = state;
-    emit stateChanged();
-}
-
-QVector<QVariant> MemoryTable::emptyRow() const
-{
-    return QVector<QVariant>(m_fields.size());
+    return m_cursor.moveTo(row);
 }
 
 void MemoryTable::append()
 {
-    insertRows(m_rows.size(), 1);
+    m_cursor.append();
 }
 
 void MemoryTable::insert()
 {
-    insertRows(m_current < 0 ? 0 : m_current, 1);
+    m_cursor.insert();
 }
 
 void MemoryTable::edit()
 {
-    if (m_current < 0 || m_state != State::Browse)
-        return;
-    m_saved = m_rows.at(m_current);
-    m_modified = false;
-    setState(State::Edit);
+    m_cursor.edit();
 }
 
 void MemoryTable::post()
 {
-    m_modified = false;
-    setState(State::Browse);
+    m_cursor.post();
 }
 
 void MemoryTable::cancel()
 {
-    const bool wasModified = m_modified;
-    m_modified = false;
-    if (m_state == State::Insert) {
-        const int row = m_current;
-        setState(State::Browse);
-        removeRows(row, 1);
-    } else if (m_state == State::Edit) {
-        if (wasModified)
-            m_rows[m_current] = m_saved;
-        setState(State::Browse);
-        emit dataChanged(index(m_current, 0), index(m_current, m_fields.size() - 1));
-    }
+    m_cursor.cancel();
 }
 
 void MemoryTable::deleteRecord()
 {
-    if (m_current >= 0) {
-        setState(State::Browse);
-        removeRows(m_current, 1);
-    }
+    m_cursor.deleteRecord();
 }
 
 QVariant MemoryTable::fieldValue(int index) const
 {
-    if (m_current < 0 || index < 0 || index >= m_fields.size())
-        return QVariant();
-    return m_rows.at(m_current).at(index);
+    return m_cursor.value(index);
 }
 
 QString MemoryTable::fieldText(int index) const
@@ -218,69 +116,47 @@ bool MemoryTable::setFieldValue(const QString &name, const QVariant &value, QStr
 
 bool MemoryTable::setFieldValue(int index, const QVariant &value, QString *error)
 {
-    QString why = tr("The table has no current row.");
-    if (m_current >= 0 && setCurrentRowValue(index, value, &why))
-        return true;
-    if (error)
-        *error = why;
-    return false;
-}
-
-bool MemoryTable::setCurrentRowValue(int column, const QVariant &value, QString *error)
-{
-    QVariant stored;
-    if (!validate(column, value, &stored, error))
-        return false;
-    if (m_state == State::Browse)
-        edit();
-    m_rows[m_current][column] = stored;
-    m_modified = true;
-    emit dataChanged(index(m_current, column), index(m_current, column));
-    return true;
+    return m_cursor.setValue(index, value, error);
 }
 
 bool MemoryTable::validate(int index, const QVariant &value, QVariant *stored, QString *error) const
 {
-    if (index < 0 || index >= m_fields.size()) {
-        *error = tr("Field %1 not found.").arg(index);
-        return false;
-    }
-    return m_fields.at(index).convert(value, stored, error);
+    return m_rows.validate(index, value, stored, error);
 }
 
 void MemoryTable::setDisplayText(DisplayText displayText)
 {
     m_displayText = std::move(displayText);
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0, 0), index(m_rows.size() - 1, m_fields.size() - 1), {Qt::DisplayRole});
+    if (m_rows.rowCount() > 0)
+        emit dataChanged(index(0, 0), index(m_rows.rowCount() - 1, m_rows.fieldCount() - 1), {Qt::DisplayRole});
 }
 
 int MemoryTable::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows.size();
+    return parent.isValid() ? 0 : m_rows.rowCount();
 }
 
 int MemoryTable::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_fields.size();
+    return parent.isValid() ? 0 : m_rows.fieldCount();
 }
 
 QVariant MemoryTable::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_fields.size())
+    if (!index.isValid() || index.row() >= m_rows.rowCount() || index.column() >= m_rows.fieldCount())
         return QVariant();
-    const FieldDef &def = m_fields.at(index.column());
-    const QVariant &value = m_rows.at(index.row()).at(index.column());
+    const FieldType type = m_rows.field(index.column()).type;
+    const QVariant value = m_rows.value(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
         if (value.isNull())
             return QString();
-        return m_displayText ? m_displayText(def.type, value) : value.toString();
+        return m_displayText ? m_displayText(type, value) : value.toString();
     case Qt::EditRole:
         return value;
     case Qt::TextAlignmentRole:
-        return def.type == FieldType::Float ? int(Qt::AlignRight | Qt::AlignVCenter)
-                                            : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return type == FieldType::Float ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                        : int(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return QVariant();
     }
@@ -290,10 +166,10 @@ bool MemoryTable::setData(const QModelIndex &index, const QVariant &value, int r
 {
     // Only the current row is written: moving the cursor here would post
     // or drop the row a view is editing.
-    if (role != Qt::EditRole || !index.isValid() || index.row() != m_current)
+    if (role != Qt::EditRole || !index.isValid() || index.row() != m_cursor.row())
         return false;
     QString error;
-    if (!setCurrentRowValue(index.column(), value, &error)) {
+    if (!m_cursor.setValue(index.column(), value, &error)) {
         emit editRefused(error);
         return false;
     }
@@ -325,55 +201,53 @@ bool MemoryTable::setHeaderData(int section, Qt::Orientation orientation, const 
 
 bool MemoryTable::insertRows(int row, int count, const QModelIndex &parent)
 {
-    if (parent.isValid() || !m_active || row < 0 || row > m_rows.size() || count != 1)
+    // One row at a time: the new row becomes the cursor's, in Insert state.
+    if (parent.isValid() || count != 1)
         return false;
-    const int from = m_current;
-    if (postOrDropCurrentRow() && row > from)
-        --row;
-    // Views that follow the cursor read it when told of the new row.
-    const int previous = m_current;
-    {
-        const RowsChanging changing(&m_changingRows);
-        beginInsertRows(QModelIndex(), row, row);
-        m_rows.insert(row, emptyRow());
-        m_current = row;
-        m_eof = false;
-        m_modified = false;
-        m_state = State::Insert;
-        endInsertRows();
-    }
-    emit stateChanged();
-    if (previous != row)
-        emit cursorMoved(row);
-    return true;
+    return m_cursor.insertRow(row);
 }
 
 bool MemoryTable::removeRows(int row, int count, const QModelIndex &parent)
 {
-    if (parent.isValid() || row < 0 || count < 1 || row + count > m_rows.size())
-        return false;
-    const int previous = m_current;
-    const bool stateChange = m_state != State::Browse;
-    {
-        const RowsChanging changing(&m_changingRows);
-        beginRemoveRows(QModelIndex(), row, row + count - 1);
-        m_rows.remove(row, count);
-        // The cursor stays on its row, or goes to the one after the
-        // removed rows (the last row when they were at the end).
-        if (m_current >= row + count)
-            m_current -= count;
-        else if (m_current >= row)
-            m_current = row;
-        if (m_current >= m_rows.size())
-            m_current = m_rows.size() - 1;
-        m_eof = m_rows.isEmpty();
-        m_state = State::Browse;
-        m_modified = false;
-        endRemoveRows();
-    }
-    if (stateChange)
-        emit stateChanged();
-    if (previous != m_current)
-        emit cursorMoved(m_current);
-    return true;
+    return !parent.isValid() && m_cursor.removeRows(row, count);
+}
+
+void MemoryTable::CursorEvents::rowsInserting(int first, int last)
+{
+    ++m_table->m_changingRows;
+    m_table->beginInsertRows(QModelIndex(), first, last);
+}
+
+void MemoryTable::CursorEvents::rowsInserted()
+{
+    // Views that follow the cursor read it when told of the new row.
+    m_table->endInsertRows();
+    --m_table->m_changingRows;
+}
+
+void MemoryTable::CursorEvents::rowsRemoving(int first, int last)
+{
+    ++m_table->m_changingRows;
+    m_table->beginRemoveRows(QModelIndex(), first, last);
+}
+
+void MemoryTable::CursorEvents::rowsRemoved()
+{
+    m_table->endRemoveRows();
+    --m_table->m_changingRows;
+}
+
+void MemoryTable::CursorEvents::rowChanged(int row, int firstColumn, int lastColumn)
+{
+    emit m_table->dataChanged(m_table->index(row, firstColumn), m_table->index(row, lastColumn));
+}
+
+void MemoryTable::CursorEvents::stateChanged()
+{
+    emit m_table->stateChanged();
+}
+
+void MemoryTable::CursorEvents::cursorMoved(int row)
+{
+    emit m_table->cursorMoved(row);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "recordcursor.h"
 #include "tablefield.h"
+#include "tablerows.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -12,49 +14,47 @@
 // An in-memory table of typed fields that views show directly: ordered
 // rows, fields by name (without regard to case) or by position, a cursor
 // with first / next / end-of-table, and append / edit / post on the
-// current row. What a field accepts is TableField's to say.
+// current row. The rows are a TableRows, the cursor a RecordCursor; this
+// class shows them as a model and tells views what they did. What a
+// field accepts is TableField's to say.
 class MemoryTable : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     using FieldType = TableField::Type;
     using FieldDef = TableField;
-    enum class State { Browse, Edit, Insert };
-    struct IndexDef
-    {
-        QString name;
-        QString fields;
-    };
+    using State = RecordCursor::State;
+    using IndexDef = TableRows::IndexDef;
 
     explicit MemoryTable(QObject *parent = nullptr);
 
     // Definition; createDataSet() makes the definitions the table's fields.
     void addFieldDef(const QString &name, FieldType type, int size = 0);
     void addIndexDef(const QString &name, const QString &fields);
-    QVector<IndexDef> indexDefs() const { return m_indexDefs; }
+    QVector<IndexDef> indexDefs() const { return m_rows.indexDefs(); }
     void createDataSet();
     void emptyDataSet();
-    bool isActive() const { return m_active; }
+    bool isActive() const { return m_rows.isActive(); }
 
-    int fieldCount() const { return m_fields.size(); }
-    FieldDef field(int index) const { return m_fields.value(index); }
+    int fieldCount() const { return m_rows.fieldCount(); }
+    FieldDef field(int index) const { return m_rows.field(index); }
     int fieldIndex(const QString &name) const;
 
     // Cursor.
-    int recordCount() const { return m_rows.size(); }
-    int recNo() const { return m_current; }
+    int recordCount() const { return m_rows.rowCount(); }
+    int recNo() const { return m_cursor.row(); }
     void first();
     void next();
-    bool eof() const { return m_eof; }
+    bool eof() const { return m_cursor.eof(); }
     // Leaving a row posts it, or drops it when it is a new row that was
     // never changed; the target row then counts without the dropped one.
     bool moveTo(int row);
-    State state() const { return m_state; }
+    State state() const { return m_cursor.state(); }
     // Whether a field of the row being edited or inserted was set.
-    bool isModified() const { return m_modified; }
+    bool isModified() const { return m_cursor.isModified(); }
     // Rows are being added or removed, or the table made anew: views that
     // move their current cell meanwhile are not moving the cursor.
-    bool isChangingRows() const { return m_changingRows; }
+    bool isChangingRows() const { return m_changingRows > 0; }
 
     // Editing the current row; post() ends the edit, cancel() undoes it.
     void append();
@@ -102,25 +102,36 @@ signals:
     void cursorMoved(int row);
 
 private:
-    QVector<QVariant> emptyRow() const;
-    bool setCurrentRowValue(int column, const QVariant &value, QString *error);
-    void setState(State state);
-    void setCurrent(int row);
-    // Leaving the current row: posts it, or drops it when it is a new row
-    // nobody changed; true when a row was dropped.
-    bool postOrDropCurrentRow();
+    // Turns what the cursor does into the model's notifications, and
+    // marks the rows as changing from the model's begin to its end.
+    class CursorEvents : public RecordCursor::Listener
+    {
+    public:
+        explicit CursorEvents(MemoryTable *table)
+            : m_table(table)
+        {
+        }
+        void rowsInserting(int first, int last) override;
+        void rowsInserted() override;
+        void rowsRemoving(int first, int last) override;
+        void rowsRemoved() override;
+        void rowChanged(int row, int firstColumn, int lastColumn) override;
+        void stateChanged() override;
+        void cursorMoved(int row) override;
 
-    QVector<FieldDef> m_fieldDefs;
-    QVector<IndexDef> m_indexDefs;
-    QVector<FieldDef> m_fields;
+    private:
+        MemoryTable *m_table;
+    };
+
+    // Makes the rows anew, as a model reset; `redefine` also takes the
+    // declared fields.
+    void resetRows(bool redefine);
+
+    TableRows m_rows;
+    CursorEvents m_events{this};
+    RecordCursor m_cursor{m_rows, &m_events};
     QStringList m_titles;
-    QVector<QVector<QVariant>> m_rows;
-    QVector<QVariant> m_saved; // the row as it was before edit()
     DisplayText m_displayText;
-    int m_current = -1;
-    bool m_eof = true;
-    bool m_active = false;
-    bool m_modified = false;
-    bool m_changingRows = false;
-    State m_state = State::Browse;
+    // Begin/end pairs of the model under way; one may hold another.
+    int m_changingRows = 0;
 };
