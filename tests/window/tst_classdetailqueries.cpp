@@ -83,6 +83,8 @@ private slots:
     void twelveMonthsAreTwelveQueries();
     void textTheColumnsCannotHoldMatchesNothing();
     void bytesOutsideTheColumnsCharacterSetAreListed();
+    void accountNumbersReadWholeInAnyConnectionCharacterSet_data();
+    void accountNumbersReadWholeInAnyConnectionCharacterSet();
     void databaseErrorIsReported();
     void lostConnectionIsReportedAndReconnects();
     void nothingIsWritten();
@@ -361,6 +363,44 @@ void TestClassDetailQueries::bytesOutsideTheColumnsCharacterSetAreListed()
     QVERIFY(result.accounts.at(1).number.endsWith(QLatin1String("01")));
     QCOMPARE(result.accounts.at(1).amountText, QStringLiteral("2.50"));
     QCOMPARE(result.accounts.at(2).number, QStringLiteral("4102"));
+}
+
+void TestClassDetailQueries::accountNumbersReadWholeInAnyConnectionCharacterSet_data()
+{
+    QTest::addColumn<QString>("serverCharSet");
+    QTest::newRow("none asked") << QString();
+    QTest::newRow("BIG_5") << QStringLiteral("BIG_5");
+    QTest::newRow("UTF8") << QStringLiteral("UTF8");
+}
+
+void TestClassDetailQueries::accountNumbersReadWholeInAnyConnectionCharacterSet()
+{
+    QFETCH(QString, serverCharSet);
+    // A Big5 ledger whose account numbers are not all digits, read through
+    // a connection in the character set asked for (Qt 5's driver connects
+    // in it; Qt 6's always in UTF8).
+    QVERIFY2(m_ledger->create(QLatin1String(TestLedger::DefaultSchema), QStringLiteral("BIG_5")),
+             qPrintable(m_ledger->lastOutput()));
+    QVERIFY2(m_ledger->run(QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/01', '4營業', 12.5);"
+                                          "INSERT INTO ACC_MAST VALUES (2, '2024/03/02', '4101', 2);")),
+             qPrintable(m_ledger->lastOutput()));
+    m_ledger->writeFile(QStringLiteral("dbxconnections.ini"),
+                        "[Quandor]\nDriverName=Interbase\nDatabase=" + m_ledger->databasePath().toUtf8()
+                            + "\nUser_Name=sysdba\nServerCharSet=" + serverCharSet.toUtf8() + "\n");
+    m_ledger->writeFile(QStringLiteral("dbxdrivers.ini"),
+                        "[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\nLibraryName=dbexpint.dll\n"
+                        "VendorLib=gds32.dll\n");
+    m_ledger->useConfig();
+
+    AccountBreakdown::Result result;
+    accounts(QStringLiteral("2024/03"), QStringLiteral("4"), &result);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(result.accounts.size(), 2);
+    QCOMPARE(result.accounts.at(0).number, QStringLiteral("4營業"));
+    QCOMPARE(result.accounts.at(0).amountText, QStringLiteral("12.50"));
+    QCOMPARE(result.accounts.at(1).number, QStringLiteral("4101"));
+    QCOMPARE(result.totalText, QStringLiteral("14.50"));
 }
 
 void TestClassDetailQueries::databaseErrorIsReported()
