@@ -2,6 +2,7 @@
 
 #include "datamodules.h"
 #include "firebirdstatement.h"
+#include "preparedstatementwatch.h"
 #include "sqlconnection.h"
 #include "sqldataset.h"
 
@@ -9,6 +10,7 @@ ClassDetailQuery::ClassDetailQuery(const QString &connectionPath, QObject *paren
     : QObject(parent)
     , m_connectionPath(connectionPath)
     , m_driver(new SqlDataSet(this))
+    , m_watch(new PreparedStatementWatch([this] { dropStatements(); }, this))
 {
     m_driver->setObjectName(QStringLiteral("DetailDataSet"));
     m_driver->setSqlConnection(connectionPath);
@@ -53,7 +55,7 @@ bool ClassDetailQuery::run(std::unique_ptr<FirebirdStatement> &statement, Texts 
             *error = connection->lastError();
             return false;
         }
-        watch(connection);
+        m_watch->follow(connection);
         QVector<QString> texts;
         for (const QVariant &value : params)
             texts << value.toString();
@@ -107,18 +109,6 @@ bool ClassDetailQuery::runOnDriver(const char *sql, const QVector<QVariant> &par
         rows->append(texts);
     }
     return true;
-}
-
-void ClassDetailQuery::watch(SqlConnection *connection)
-{
-    if (m_watched == connection)
-        return;
-    dropStatements();
-    if (m_watched)
-        disconnect(m_watched, nullptr, this, nullptr);
-    m_watched = connection;
-    // Statements belong to the attachment they were prepared on.
-    connect(connection, &SqlConnection::closing, this, &ClassDetailQuery::dropStatements);
 }
 
 void ClassDetailQuery::dropStatements()

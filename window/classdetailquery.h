@@ -4,13 +4,13 @@
 #include "twelvemonths.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVector>
 
 #include <memory>
 
 class FirebirdStatement;
+class PreparedStatementWatch;
 class SqlConnection;
 class SqlDataSet;
 
@@ -55,12 +55,11 @@ private:
     Outcome runOnClient(SqlConnection *connection, std::unique_ptr<FirebirdStatement> &statement, const char *sql,
                         const QVector<QString> &params, Rows *rows, QString *error);
     bool runOnDriver(const char *sql, const QVector<QVariant> &params, Rows *rows, QString *error);
-    void watch(SqlConnection *connection);
     void dropStatements();
 
     QString m_connectionPath;
     SqlDataSet *m_driver;
-    QPointer<SqlConnection> m_watched;
+    PreparedStatementWatch *m_watch;
     // Null until first run on the connection; kept when the server refused
     // to prepare it, so that the driver is asked at once next time.
     std::unique_ptr<FirebirdStatement> m_accounts;

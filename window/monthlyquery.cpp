@@ -3,6 +3,7 @@
 #include "clientdataset.h"
 #include "datamodules.h"
 #include "firebirdstatement.h"
+#include "preparedstatementwatch.h"
 #include "sqlconnection.h"
 
 #include <QLocale>
@@ -11,6 +12,7 @@ MonthlyQuery::MonthlyQuery(ClientDataSet *rowByRow, const QString &connectionPat
     : QObject(parent)
     , m_rowByRow(rowByRow)
     , m_connectionPath(connectionPath)
+    , m_watch(new PreparedStatementWatch([this] { dropStatements(); }, this))
 {
 }
 
@@ -29,18 +31,6 @@ void MonthlyQuery::add(const MonthlyCategory &category, const QString &sum, Resu
     result->sums << sum;
     result->amounts << amount;
     result->points << ChartPoint{category.code + category.name, amount};
-}
-
-void MonthlyQuery::watch(SqlConnection *connection)
-{
-    if (m_watched == connection)
-        return;
-    dropStatements();
-    if (m_watched)
-        disconnect(m_watched, nullptr, this, nullptr);
-    m_watched = connection;
-    // Statements belong to the attachment they were prepared on.
-    connect(connection, &SqlConnection::closing, this, &MonthlyQuery::dropStatements);
 }
 
 void MonthlyQuery::dropStatements()
@@ -65,7 +55,7 @@ MonthlyQuery::Result MonthlyQuery::run(const QString &period, const QVector<Mont
         result.error = connection->lastError();
         return result;
     }
-    watch(connection);
+    m_watch->follow(connection);
 
     for (int first = 0; first < categories.size(); first += MonthlySum::MaxCodesPerStatement) {
         const QVector<MonthlyCategory> chunk = categories.mid(first, MonthlySum::MaxCodesPerStatement);
@@ -124,7 +114,7 @@ const char *MonthlyQuery::rowByRowSql() const
         return m_forcedForm == MonthlySum::Form::ExecuteBlock ? MonthlySum::Sql : MonthlySum::PrefilteredSql;
     // A version nobody could ask for (the client library out of reach)
     // keeps the statement the loop has always used.
-    const QString version = m_watched ? m_watched->serverVersion() : QString();
+    const QString version = m_watch->connection() ? m_watch->connection()->serverVersion() : QString();
     if (version.isEmpty() || MonthlySum::formFor(version) == MonthlySum::Form::ExecuteBlock)
         return MonthlySum::Sql;
     return MonthlySum::PrefilteredSql;

@@ -4,7 +4,6 @@
 #include "monthlysum.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVector>
 
@@ -14,6 +13,7 @@
 
 class ClientDataSet;
 class FirebirdStatement;
+class PreparedStatementWatch;
 class SqlConnection;
 
 // One category row as the Query reads it: the code its account numbers
@@ -80,12 +80,11 @@ private:
     bool runRowByRow(const QString &period, const QVector<MonthlyCategory> &rows, Result *result);
     const char *rowByRowSql() const;
     void add(const MonthlyCategory &category, const QString &sum, Result *result) const;
-    void watch(SqlConnection *connection);
     void dropStatements();
 
     ClientDataSet *m_rowByRow;
     QString m_connectionPath;
-    QPointer<SqlConnection> m_watched;
+    PreparedStatementWatch *m_watch;
     // Prepared statements by the number of classes they sum, and the
     // numbers whose statement the server refused to prepare.
     std::map<int, std::unique_ptr<FirebirdStatement>> m_statements;

@@ -1,0 +1,25 @@
+#include "preparedstatementwatch.h"
+
+#include "sqlconnection.h"
+
+PreparedStatementWatch::PreparedStatementWatch(std::function<void()> dropStatements, QObject *parent)
+    : QObject(parent)
+    , m_dropStatements(std::move(dropStatements))
+{
+}
+
+void PreparedStatementWatch::follow(SqlConnection *connection)
+{
+    if (m_connection == connection)
+        return;
+    m_dropStatements();
+    if (m_connection)
+        disconnect(m_connection, nullptr, this, nullptr);
+    m_connection = connection;
+    connect(connection, &SqlConnection::closing, this, [this] { m_dropStatements(); });
+}
+
+SqlConnection *PreparedStatementWatch::connection() const
+{
+    return m_connection;
+}
