@@ -83,6 +83,7 @@ private slots:
     void twelveMonthsAreTwelveQueries();
     void textTheColumnsCannotHoldMatchesNothing();
     void bytesOutsideTheColumnsCharacterSetAreListed();
+    void accountNumberTooLongToPackGoesThroughTheDriver();
     void accountNumbersReadWholeInAnyConnectionCharacterSet_data();
     void accountNumbersReadWholeInAnyConnectionCharacterSet();
     void databaseErrorIsReported();
@@ -363,6 +364,29 @@ void TestClassDetailQueries::bytesOutsideTheColumnsCharacterSetAreListed()
     QVERIFY(result.accounts.at(1).number.endsWith(QLatin1String("01")));
     QCOMPARE(result.accounts.at(1).amountText, QStringLiteral("2.50"));
     QCOMPARE(result.accounts.at(2).number, QStringLiteral("4102"));
+}
+
+void TestClassDetailQueries::accountNumberTooLongToPackGoesThroughTheDriver()
+{
+    // One number of 31,997 bytes in UTF-8 does not fit a packed row with
+    // its length and sum: the statement fails and Qt's driver lists it.
+    QVERIFY2(m_ledger->create(QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8191),"
+                                             " R_AMOUNT NUMERIC(15,2));")),
+             qPrintable(m_ledger->lastOutput()));
+    const QString longNumber = QStringLiteral("4") + QString::fromUtf8("😀").repeated(7999);
+    QVERIFY2(m_ledger->run(QStringLiteral("INSERT INTO ACC_MAST VALUES ('2024/03/01', '%1', 1);"
+                                          "INSERT INTO ACC_MAST VALUES ('2024/03/02', '4101', 2);")
+                               .arg(longNumber)),
+             qPrintable(m_ledger->lastOutput()));
+    m_ledger->writeConfig();
+    AccountBreakdown::Result result;
+    QString error;
+    QVERIFY2(m_detail->accounts(QStringLiteral("2024/03"), QStringLiteral("4"), &result, &error), qPrintable(error));
+    QCOMPARE(m_detail->fallbacks(), 1);
+    QCOMPARE(result.accounts.size(), 2);
+    QCOMPARE(result.accounts.at(0).number, QStringLiteral("4101"));
+    QCOMPARE(result.accounts.at(1).number, longNumber);
+    QCOMPARE(result.totalText, QStringLiteral("3.00"));
 }
 
 void TestClassDetailQueries::accountNumbersReadWholeInAnyConnectionCharacterSet_data()
