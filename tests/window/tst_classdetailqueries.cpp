@@ -368,16 +368,18 @@ void TestClassDetailQueries::bytesOutsideTheColumnsCharacterSetAreListed()
 
 void TestClassDetailQueries::accountNumberTooLongToPackGoesThroughTheDriver()
 {
-    // One number of 31,997 bytes in UTF-8 does not fit a packed row with
-    // its length and sum: the statement fails and Qt's driver lists it.
-    QVERIFY2(m_ledger->create(QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8191),"
-                                             " R_AMOUNT NUMERIC(15,2));")),
+    // A number of 31,996 characters does not fit a packed row: the
+    // statement fails and Qt's driver lists it. (NONE, so that the
+    // connection's character set, UNICODE_FSS with Qt 5, holds it too.)
+    QVERIFY2(m_ledger->create(QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10),"
+                                             " ACC_NO VARCHAR(32000) CHARACTER SET NONE, R_AMOUNT NUMERIC(15,2));")),
              qPrintable(m_ledger->lastOutput()));
-    const QString longNumber = QStringLiteral("4") + QString::fromUtf8("😀").repeated(7999);
-    QVERIFY2(m_ledger->run(QStringLiteral("INSERT INTO ACC_MAST VALUES ('2024/03/01', '%1', 1);"
-                                          "INSERT INTO ACC_MAST VALUES ('2024/03/02', '4101', 2);")
-                               .arg(longNumber)),
-             qPrintable(m_ledger->lastOutput()));
+    const QString longNumber = QStringLiteral("4") + QString(31995, QLatin1Char('x'));
+    QVERIFY2(
+        m_ledger->run(QStringLiteral("INSERT INTO ACC_MAST VALUES ('2024/03/01', RPAD(CAST('4' AS VARCHAR(1)"
+                                     " CHARACTER SET NONE), 31996, CAST('x' AS VARCHAR(1) CHARACTER SET NONE)), 1);"
+                                     "INSERT INTO ACC_MAST VALUES ('2024/03/02', '4101', 2);")),
+        qPrintable(m_ledger->lastOutput()));
     m_ledger->writeConfig();
     AccountBreakdown::Result result;
     QString error;
