@@ -122,7 +122,15 @@ void TestSqlConnection::failures_data()
     QTest::newRow("no entry") << QByteArray("[Other]\nDatabase=x\n") << drivers << "\"Quandor\" is not defined";
     QTest::newRow("empty file") << QByteArray("\n") << drivers << "\"Quandor\" is not defined";
     QTest::newRow("binary file") << QByteArray("\x00\xff\xfe\x01[\x02\x00=\x9f", 10) << drivers
-                                 << "\"Quandor\" is not defined";
+                                 << "dbxconnections.ini: line 1 cannot be decoded";
+    QTest::newRow("Latin-1 password") << good + "Password=caf\xE9\n"
+                                      << drivers
+                                      << "dbxconnections.ini: line 5 cannot be decoded: it is not UTF-8 or Big5 text";
+    QTest::newRow("file too large") << good + "; " + QByteArray(1024 * 1024, 'c') + "\n"
+                                    << drivers
+                                    << "dbxconnections.ini: the file is "
+                                           + QString::number(good.size() + 1024 * 1024 + 3)
+                                           + " bytes, more than the 1048576 bytes";
     QTest::newRow("entry without Database")
         << QByteArray("[Quandor]\nDriverName=Interbase\n") << drivers << "names no Database";
     QTest::newRow("no drivers file") << good << QByteArray() << "dbxdrivers.ini was not found";

@@ -96,7 +96,7 @@ const QList<Fault> &faults()
                                                    "ELF\x02\x01\x00\x00[\xff\xfe]\x00=\x01\r\r\n",
                                                    19));
          },
-         {"Connection \"Quandor\" is not defined", "dbxconnections.ini"},
+         {"dbxconnections.ini: line 1 cannot be decoded: it is not UTF-8 or Big5 text"},
          Untouched,
          mendConfig},
         {"entry without Database",
