@@ -109,12 +109,13 @@ void addLine(ProfileText *profile, const QByteArray &line)
 {
     ProfileText::Line decoded;
     if (line.contains('\0')) {
-        decoded.text = QString::fromLatin1(line);
+        // Whole: the QByteArray forms stop at a NUL in Qt 5.
+        decoded.text = QString::fromLatin1(line.constData(), int(line.size()));
         decoded.decoded = false;
     } else if (isUtf8(line)) {
-        decoded.text = QString::fromUtf8(line);
+        decoded.text = QString::fromUtf8(line.constData(), int(line.size()));
     } else if (profile->encoding == ProfileText::Utf8Bom) {
-        decoded.text = QString::fromUtf8(line);
+        decoded.text = QString::fromUtf8(line.constData(), int(line.size()));
         decoded.decoded = false;
     } else {
         decoded.decoded = decodeBig5(line, &decoded.text);

@@ -167,6 +167,10 @@ void TestProfileFile::undecodable_data()
         << QByteArray("[Quandor]\nDatabase=D:\\\xB1\n") << "line 2 cannot be decoded: it is not UTF-8 or Big5 text";
     QTest::newRow("a NUL in a line") << QByteArray("[Quandor]\nDatabase=x.fdb\x00.old\n", 27)
                                      << "line 2 cannot be decoded: it is not UTF-8 or Big5 text";
+    QTest::newRow("a line starting with a NUL") << QByteArray("[Quandor]\n\x00"
+                                                              "Database=x.fdb\n",
+                                                              26)
+                                                << "line 2 cannot be decoded: it is not UTF-8 or Big5 text";
     QTest::newRow("UTF-16 without BOM") << utf16(QStringLiteral("[Quandor]\r\nDatabase=x.fdb\r\n"), false).mid(2)
                                         << "line 1 cannot be decoded: it is not UTF-8 or Big5 text";
     QTest::newRow("UTF-8 BOM, then a Big5 line")
