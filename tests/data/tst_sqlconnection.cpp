@@ -227,6 +227,8 @@ void TestSqlConnection::valueLimits_data()
                                            << refused.arg("RoleName").arg(32).arg(31);
     QTest::newRow("role of 70,000 characters") << sysdba + "RoleName=" + QString(70000, QLatin1Char('R')) + "\n"
                                                << refused.arg("RoleName").arg(70000).arg(31);
+    QTest::newRow("database path of 4,096 bytes") << sysdba + "Database=/" + QString(4095, QLatin1Char('d')) + "\n"
+                                                  << refused.arg("Database").arg(4096).arg(4095);
     QTest::newRow("character set of 32 characters") << sysdba + "ServerCharSet=" + QString(32, QLatin1Char('C')) + "\n"
                                                     << refused.arg("ServerCharSet").arg(32).arg(31);
 }
@@ -236,9 +238,9 @@ void TestSqlConnection::valueLimits()
     QFETCH(QString, settings);
     QFETCH(QString, message);
     TestLedger config;
-    config.writeFile(QStringLiteral("dbxconnections.ini"),
-                     "[Quandor]\nDriverName=Interbase\nDatabase=" + m_ledger.databasePath().toUtf8() + "\n"
-                         + settings.toUtf8());
+    // The settings first: of two equal keys the first wins.
+    config.writeFile(QStringLiteral("dbxconnections.ini"), "[Quandor]\nDriverName=Interbase\n" + settings.toUtf8()
+                                                               + "Database=" + m_ledger.databasePath().toUtf8() + "\n");
     config.writeFile(
         QStringLiteral("dbxdrivers.ini"),
         "[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\nLibraryName=dbexpint.dll\nVendorLib=gds32.dll\n");
