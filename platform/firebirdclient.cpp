@@ -5,6 +5,8 @@
 #include <QSqlDriver>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 
 template<typename Function>
@@ -81,12 +83,31 @@ QString FirebirdClient::serverVersion(isc_db_handle attachment) const
     return firebird.isEmpty() ? version : firebird;
 }
 
+int FirebirdClient::statusLength(const ISC_STATUS *status)
+{
+    // A clause is a type and its value; a counted string has two values.
+    int length = 0;
+    while (length < ISC_STATUS_LENGTH && status[length] != isc_arg_end) {
+        const int clause = status[length] == isc_arg_cstring ? 3 : 2;
+        if (length + clause > ISC_STATUS_LENGTH)
+            break;
+        length += clause;
+    }
+    return length;
+}
+
 QString FirebirdClient::errorText(const ISC_STATUS *status) const
 {
+    // fb_interpret walks to the vector's end: it gets a copy that has one.
+    ISC_STATUS bounded[ISC_STATUS_LENGTH + 1] = {};
+    const int length = statusLength(status);
+    std::copy(status, status + length, bounded);
+    bounded[length] = isc_arg_end;
+
     QString text;
     char buffer[512];
-    const ISC_STATUS *cursor = status;
-    while (interpret(buffer, sizeof buffer, &cursor) > 0) {
+    const ISC_STATUS *cursor = bounded;
+    while (cursor < bounded + length && interpret(buffer, sizeof buffer, &cursor) > 0) {
         if (!text.isEmpty())
             text += QStringLiteral(" - ");
         text += QString::fromUtf8(buffer);
@@ -97,7 +118,8 @@ QString FirebirdClient::errorText(const ISC_STATUS *status) const
 bool FirebirdClient::hasError(const ISC_STATUS *status, ISC_STATUS code)
 {
     // Codes follow isc_arg_gds; warnings, after isc_arg_warning, do not count.
-    for (int i = 0; status[i] != isc_arg_end && status[i] != isc_arg_warning;) {
+    const int length = statusLength(status);
+    for (int i = 0; i < length && status[i] != isc_arg_warning;) {
         if (status[i] == isc_arg_gds && status[i + 1] == code)
             return true;
         i += status[i] == isc_arg_cstring ? 3 : 2;

@@ -25,11 +25,15 @@ public:
     // or "WI-V6.5.0.28" for InterBase; empty when the server does not say.
     QString serverVersion(isc_db_handle attachment) const;
 
+    // A status vector is read no further than ISC_STATUS_LENGTH entries
+    // (what ISC_STATUS_ARRAY holds), even if it does not end by then.
     // The status vector's messages, as fb_interpret words them.
     QString errorText(const ISC_STATUS *status) const;
     // Whether the error means the attachment is gone (network, shutdown).
     static bool connectionLost(const ISC_STATUS *status);
     static bool hasError(const ISC_STATUS *status, ISC_STATUS code);
+    // How many entries of the vector hold whole clauses before its end.
+    static int statusLength(const ISC_STATUS *status);
 
     decltype(&isc_start_multiple) startMultiple = nullptr;
     decltype(&isc_commit_transaction) commitTransaction = nullptr;

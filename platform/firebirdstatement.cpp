@@ -41,15 +41,18 @@ QString text(const XSQLVAR &var, const char *data, int length)
 // An XSQLDA with room for its variables and their data.
 struct FirebirdStatement::Sqlda
 {
-    explicit Sqlda(int count) { resize(count); }
     ~Sqlda() { std::free(sqlda); }
 
-    void resize(int count)
+    // False when there is no memory for it.
+    bool resize(int count)
     {
         std::free(sqlda);
         sqlda = static_cast<XSQLDA *>(std::calloc(1, XSQLDA_LENGTH(qMax(1, count))));
+        if (!sqlda)
+            return false;
         sqlda->version = SQLDA_VERSION1;
         sqlda->sqln = short(qMax(1, count));
+        return true;
     }
 
     XSQLDA *sqlda = nullptr;
@@ -79,27 +82,39 @@ bool FirebirdStatement::fail(const ISC_STATUS *status, const QString &context)
     return false;
 }
 
+bool FirebirdStatement::outOfMemory()
+{
+    m_lastError = QStringLiteral("Out of memory for the statement's descriptors.");
+    return false;
+}
+
 bool FirebirdStatement::prepareIn(isc_tr_handle *transaction)
 {
     ISC_STATUS_ARRAY status = {};
     if (!m_statement && m_client->allocateStatement(status, &m_attachment, &m_statement) != 0)
         return fail(status, QStringLiteral("Could not allocate statement"));
 
-    m_output = std::make_unique<Sqlda>(8);
+    m_output = std::make_unique<Sqlda>();
+    if (!m_output->resize(8))
+        return outOfMemory();
     const QByteArray text = m_sql.toUtf8();
     if (m_client->prepare(status, transaction, &m_statement, 0, text.constData(), SQL_DIALECT_V6, m_output->sqlda) != 0)
         return fail(status, QStringLiteral("Could not prepare statement"));
     if (m_output->sqlda->sqld > m_output->sqlda->sqln) {
         // Described again into room enough, from what the prepare fetched.
-        m_output->resize(m_output->sqlda->sqld);
+        if (!m_output->resize(m_output->sqlda->sqld))
+            return outOfMemory();
         if (m_client->describe(status, &m_statement, SQL_DIALECT_V6, m_output->sqlda) != 0)
             return fail(status, QStringLiteral("Could not describe statement"));
     }
-    m_input = std::make_unique<Sqlda>(8);
+    m_input = std::make_unique<Sqlda>();
+    if (!m_input->resize(8))
+        return outOfMemory();
     if (m_client->describeBind(status, &m_statement, SQL_DIALECT_V6, m_input->sqlda) != 0)
         return fail(status, QStringLiteral("Could not describe input statement"));
     if (m_input->sqlda->sqld > m_input->sqlda->sqln) {
-        m_input->resize(m_input->sqlda->sqld);
+        if (!m_input->resize(m_input->sqlda->sqld))
+            return outOfMemory();
         if (m_client->describeBind(status, &m_statement, SQL_DIALECT_V6, m_input->sqlda) != 0)
             return fail(status, QStringLiteral("Could not describe input statement"));
     }
@@ -154,6 +169,15 @@ bool FirebirdStatement::bind(const QVector<QString> &params)
     for (int i = 0; i < in->sqld; ++i) {
         XSQLVAR &var = in->sqlvar[i];
         const QByteArray bytes = params.at(i).toUtf8();
+        // The length goes in a short: a longer value would wrap.
+        if (bytes.size() > MaxParameterBytes) {
+            m_lastError = QStringLiteral(
+                              "Value %1 of the statement is %2 bytes long, more than the %3 a parameter may have.")
+                              .arg(i + 1)
+                              .arg(bytes.size())
+                              .arg(MaxParameterBytes);
+            return false;
+        }
         QByteArray &data = m_input->data[i];
         data = QByteArray(int(sizeof(short)), '\0') + bytes;
         const short length = short(bytes.size());
@@ -208,6 +232,8 @@ FirebirdStatement::Row FirebirdStatement::currentRow() const
         case SQL_VARYING: {
             short length = 0;
             std::memcpy(&length, var.sqldata, sizeof length);
+            // Never past the room the value was given.
+            length = qBound(short(0), length, var.sqllen);
             row.append(text(var, var.sqldata + sizeof length, length));
             break;
         }

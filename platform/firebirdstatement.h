@@ -27,6 +27,9 @@ public:
 
     using Row = QVector<QString>;
 
+    // The longest parameter, in UTF-8 bytes, that the client API can carry.
+    static constexpr int MaxParameterBytes = 32767;
+
     // Both prepare on the first run. On failure the result is empty and
     // lastError() says why; connectionLost() tells whether the attachment
     // is gone.
@@ -47,6 +50,7 @@ private:
     void closeCursor();
     Row currentRow() const;
     bool fail(const ISC_STATUS *status, const QString &context);
+    bool outOfMemory();
 
     const FirebirdClient *m_client;
     isc_db_handle m_attachment;

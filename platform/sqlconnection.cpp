@@ -15,6 +15,27 @@ const char *const InterBaseLibraries[] = {"dbexpint.dll", "dbxint.dll", "dbxint3
 const char InterBaseEntry[] = "getSQLDriverINTERBASE";
 const char QtInterBaseDriver[] = "QIBASE";
 
+// The most each value passed at attachment may hold, in bytes of the text
+// the client sends (UTF-8, or the ANSI code page where that is longer).
+// Firebird 3 names are identifiers of at most 31 bytes: a longer user name
+// makes a Firebird 3 server abort in its authentication code, dropping
+// every user's attachment, and a longer role or character set names none.
+// A password goes in one parameter item of at most 255 bytes, where Qt's
+// driver would cut a longer one without a word; a database path longer
+// than 4,095 bytes is longer than any file system takes.
+struct ValueLimit
+{
+    const char *key;
+    int maxBytes;
+};
+const ValueLimit ValueLimits[] = {
+    {"Database", 4095}, {"User_Name", 31}, {"Password", 255}, {"RoleName", 31}, {"ServerCharSet", 31}};
+
+int sentBytes(const QString &value)
+{
+    return qMax(int(value.toUtf8().size()), int(value.toLocal8Bit().size()));
+}
+
 QString platformVendorLibrary(const QString &name)
 {
 #ifdef Q_OS_WIN
@@ -117,6 +138,23 @@ bool SqlConnection::open()
             return fail(tr("Connection \"%1\": %2 holds a \";\", which no role or character set has.")
                             .arg(m_connectionName, key));
     }
+    // Values the server cannot take never reach it. Their text stays out of
+    // the message: one of them is the password.
+    for (const ValueLimit &limit : ValueLimits) {
+        const QString key = QLatin1String(limit.key);
+        const QString value = key == QLatin1String("Password") || key == QLatin1String("User_Name")
+                                ? param(key)
+                                : param(key).trimmed();
+        if (value.contains(QChar()))
+            return fail(tr("Connection \"%1\": %2 holds a NUL character.").arg(m_connectionName, key));
+        const int bytes = sentBytes(value);
+        if (bytes > limit.maxBytes)
+            return fail(tr("Connection \"%1\": %2 is %3 bytes long, more than the %4 the server takes.")
+                            .arg(m_connectionName, key)
+                            .arg(bytes)
+                            .arg(limit.maxBytes));
+    }
+
     if (!role.isEmpty() && role.compare(QLatin1String("RoleName"), Qt::CaseInsensitive) != 0)
         options << QStringLiteral("ISC_DPB_SQL_ROLE_NAME=") + role;
     if (!charSet.isEmpty())

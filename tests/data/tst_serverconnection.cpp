@@ -23,6 +23,8 @@ private slots:
     void cleanup();
     void queryThroughServer();
     void wrongPasswordIsRefusedAndNeverShown();
+    void overlongUserNameNeverReachesTheServer_data();
+    void overlongUserNameNeverReachesTheServer();
     void serverGoneBetweenQueries();
 
 private:
@@ -69,6 +71,31 @@ void TestServerConnection::wrongPasswordIsRefusedAndNeverShown()
     QVERIFY(!m_module->SQLConnection1->isConnected());
 
     // Mended configuration: the same window connects on its next Query.
+    m_config.writeConfig(m_server.databaseUrl(m_database), QStringLiteral("SYSDBA"), m_server.password());
+    QCOMPARE(query(), QStringList());
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({10, 0, 0, 0, 2.5}));
+}
+
+void TestServerConnection::overlongUserNameNeverReachesTheServer_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("bytes");
+    // Firebird 3 servers abort on a login name over 31 bytes.
+    QTest::newRow("32 characters") << QString(32, QLatin1Char('u')) << 32;
+    QTest::newRow("11 Chinese characters, 33 bytes") << QString(11, QChar(0x5E33)) << 33;
+}
+
+void TestServerConnection::overlongUserNameNeverReachesTheServer()
+{
+    QFETCH(QString, user);
+    QFETCH(int, bytes);
+    m_config.writeConfig(m_server.databaseUrl(m_database), user, m_server.password());
+    QCOMPARE(query(), QStringList{QStringLiteral("Connection \"Quandor\": User_Name is %1 bytes long, more than the "
+                                                 "31 the server takes.")
+                                      .arg(bytes)});
+    QVERIFY(!m_module->SQLConnection1->isConnected());
+
+    // The server is still there for everyone else.
     m_config.writeConfig(m_server.databaseUrl(m_database), QStringLiteral("SYSDBA"), m_server.password());
     QCOMPARE(query(), QStringList());
     QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({10, 0, 0, 0, 2.5}));

@@ -47,6 +47,9 @@ private slots:
     void opensLazilyAndStaysOpen();
     void failures_data();
     void failures();
+    void valueLimits_data();
+    void valueLimits();
+    void nulInAValue();
     void roleAndCharacterSet_data();
     void roleAndCharacterSet();
     void entryChangeTakesEffectInNextModule();
@@ -59,7 +62,8 @@ void TestSqlConnection::initTestCase()
 {
     QVERIFY2(m_ledger.create(), qPrintable(m_ledger.lastOutput()));
     QVERIFY2(m_ledger.run(QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/01', '4101', 100.25);"
-                                         "INSERT INTO ACC_MAST VALUES (2, '2024/03/02', '5101', 50);")),
+                                         "INSERT INTO ACC_MAST VALUES (2, '2024/03/02', '5101', 50);"
+                                         "GRANT SELECT ON ACC_MAST TO PUBLIC;")),
              qPrintable(m_ledger.lastOutput()));
 }
 
@@ -122,7 +126,15 @@ void TestSqlConnection::failures_data()
     QTest::newRow("no entry") << QByteArray("[Other]\nDatabase=x\n") << drivers << "\"Quandor\" is not defined";
     QTest::newRow("empty file") << QByteArray("\n") << drivers << "\"Quandor\" is not defined";
     QTest::newRow("binary file") << QByteArray("\x00\xff\xfe\x01[\x02\x00=\x9f", 10) << drivers
-                                 << "\"Quandor\" is not defined";
+                                 << "dbxconnections.ini: line 1 cannot be decoded";
+    QTest::newRow("Latin-1 password") << good + "Password=caf\xE9\n"
+                                      << drivers
+                                      << "dbxconnections.ini: line 5 cannot be decoded: it is not UTF-8 or Big5 text";
+    QTest::newRow("file too large") << good + "; " + QByteArray(1024 * 1024, 'c') + "\n"
+                                    << drivers
+                                    << "dbxconnections.ini: the file is "
+                                           + QString::number(good.size() + 1024 * 1024 + 3)
+                                           + " bytes, more than the 1048576 bytes";
     QTest::newRow("entry without Database")
         << QByteArray("[Quandor]\nDriverName=Interbase\n") << drivers << "names no Database";
     QTest::newRow("no drivers file") << good << QByteArray() << "dbxdrivers.ini was not found";
@@ -189,6 +201,78 @@ void TestSqlConnection::failures()
     m_ledger.writeConfig();
     QVERIFY2(sumAll(&sum, &error), qPrintable(error));
     QCOMPARE(sum, QStringLiteral("150.25"));
+}
+
+void TestSqlConnection::valueLimits_data()
+{
+    QTest::addColumn<QString>("settings");
+    // Empty: the connection opens (the embedded engine takes any login).
+    QTest::addColumn<QString>("message");
+
+    const QString refused = QStringLiteral(
+        "Connection \"Quandor\": %1 is %2 bytes long, more than the %3 the server takes.");
+    const QString sysdba = QStringLiteral("User_Name=sysdba\n");
+    QTest::newRow("user name of 31 characters") << "User_Name=" + QString(31, QLatin1Char('u')) + "\n" << QString();
+    QTest::newRow("user name of 32 characters") << "User_Name=" + QString(32, QLatin1Char('u')) + "\n"
+                                                << refused.arg("User_Name").arg(32).arg(31);
+    QTest::newRow("user name of 10 Chinese characters, 30 bytes") << "User_Name=" + QString(10, QChar(0x5E33)) + "\n"
+                                                                  << QString();
+    QTest::newRow("user name of 11 Chinese characters, 33 bytes") << "User_Name=" + QString(11, QChar(0x5E33)) + "\n"
+                                                                  << refused.arg("User_Name").arg(33).arg(31);
+    QTest::newRow("password of 255 bytes") << sysdba + "Password=" + QString(255, QLatin1Char('p')) + "\n" << QString();
+    QTest::newRow("password of 256 bytes") << sysdba + "Password=" + QString(256, QLatin1Char('p')) + "\n"
+                                           << refused.arg("Password").arg(256).arg(255);
+    QTest::newRow("role of 31 characters") << sysdba + "RoleName=" + QString(31, QLatin1Char('R')) + "\n" << QString();
+    QTest::newRow("role of 32 characters") << sysdba + "RoleName=" + QString(32, QLatin1Char('R')) + "\n"
+                                           << refused.arg("RoleName").arg(32).arg(31);
+    QTest::newRow("role of 70,000 characters") << sysdba + "RoleName=" + QString(70000, QLatin1Char('R')) + "\n"
+                                               << refused.arg("RoleName").arg(70000).arg(31);
+    QTest::newRow("database path of 4,096 bytes") << sysdba + "Database=/" + QString(4095, QLatin1Char('d')) + "\n"
+                                                  << refused.arg("Database").arg(4096).arg(4095);
+    QTest::newRow("character set of 32 characters") << sysdba + "ServerCharSet=" + QString(32, QLatin1Char('C')) + "\n"
+                                                    << refused.arg("ServerCharSet").arg(32).arg(31);
+}
+
+void TestSqlConnection::valueLimits()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, message);
+    TestLedger config;
+    // The settings first: of two equal keys the first wins.
+    config.writeFile(QStringLiteral("dbxconnections.ini"), "[Quandor]\nDriverName=Interbase\n" + settings.toUtf8()
+                                                               + "Database=" + m_ledger.databasePath().toUtf8() + "\n");
+    config.writeFile(
+        QStringLiteral("dbxdrivers.ini"),
+        "[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\nLibraryName=dbexpint.dll\nVendorLib=gds32.dll\n");
+    config.useConfig();
+
+    TDataModPub module;
+    QString sum, error;
+    if (message.isEmpty()) {
+        QVERIFY2(sumAll(&sum, &error), qPrintable(error));
+        QCOMPARE(sum, QStringLiteral("150.25"));
+        return;
+    }
+    QVERIFY(!sumAll(&sum, &error));
+    QCOMPARE(error, message);
+    QVERIFY(!module.SQLConnection1->isConnected());
+    QCOMPARE(module.SQLConnection1->openCount(), 0);
+}
+
+void TestSqlConnection::nulInAValue()
+{
+    // Values set in code rather than read from a file, which refuses a NUL:
+    // the driver would pass the path only up to it.
+    m_ledger.writeConfig();
+    SqlConnection connection;
+    connection.setObjectName(QStringLiteral("nulInAValue"));
+    connection.setConnectionName(QStringLiteral("Quandor"));
+    connection.setDriverName(QStringLiteral("Interbase"));
+    connection.setParams({{QStringLiteral("Database"), m_ledger.databasePath() + QChar() + QStringLiteral(".old")},
+                          {QStringLiteral("User_Name"), QStringLiteral("sysdba")}});
+    QVERIFY(!connection.open());
+    QCOMPARE(connection.lastError(), QStringLiteral("Connection \"Quandor\": Database holds a NUL character."));
+    QVERIFY(!connection.isConnected());
 }
 
 void TestSqlConnection::roleAndCharacterSet_data()

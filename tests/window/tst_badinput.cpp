@@ -375,9 +375,16 @@ void TestBadInput::arbitraryConfigurationBytes()
         ledger.writeFile(QStringLiteral("dbxconnections.ini"), connectionsFile ? bytes : goodConnections);
         ledger.writeFile(QStringLiteral("dbxdrivers.ini"), connectionsFile ? goodDrivers : bytes);
 
-        // The reader takes anything.
+        // The reader takes anything, or refuses the file and says why.
         ProfileFile profile;
-        QVERIFY(profile.load(ledger.configFolder() + QStringLiteral("/dbxconnections.ini")));
+        if (!profile.load(ledger.configFolder() + QStringLiteral("/dbxconnections.ini"))) {
+            TDataModPub module;
+            QVERIFY(!module.SQLConnection1->open());
+            QVERIFY2(module.SQLConnection1->lastError().contains(profile.error()),
+                     qPrintable(module.SQLConnection1->lastError()));
+            ++refused;
+            continue;
+        }
         // A Database naming a host would send the engine to the network.
         const QString database = profile.value(QStringLiteral("Quandor"), QStringLiteral("Database"));
         if (database.contains(QLatin1Char(':')) || database.contains(QLatin1Char('@'))

@@ -96,7 +96,25 @@ const QList<Fault> &faults()
                                                    "ELF\x02\x01\x00\x00[\xff\xfe]\x00=\x01\r\r\n",
                                                    19));
          },
-         {"Connection \"Quandor\" is not defined", "dbxconnections.ini"},
+         {"dbxconnections.ini: line 1 cannot be decoded: it is not UTF-8 or Big5 text"},
+         Untouched,
+         mendConfig},
+        {"configuration file of 100 MB (sparse)",
+         [](TestLedger &l) {
+             l.writeConfig();
+             QFile file(l.configFolder() + QStringLiteral("/dbxconnections.ini"));
+             return file.resize(100 * 1024 * 1024) && createGood(l);
+         },
+         {"dbxconnections.ini: the file is 104857600 bytes, more than the 1048576 bytes a configuration file may "
+          "have."},
+         Untouched,
+         mendConfig},
+        {"User_Name of 32 characters",
+         [](TestLedger &l) {
+             l.writeConfig(QString(), QString(32, QLatin1Char('u')));
+             return createGood(l);
+         },
+         {"Connection \"Quandor\": User_Name is 32 bytes long, more than the 31 the server takes."},
          Untouched,
          mendConfig},
         {"entry without Database",
