@@ -10,6 +10,8 @@
 #include <QtCharts/QPieSlice>
 #include <QtCharts/QValueAxis>
 
+#include <cmath>
+
 namespace {
 
 QBarCategoryAxis *categoryAxis(QChart *chart)
@@ -61,8 +63,17 @@ void showSlices(QChart *chart, const QVector<ChartPoint> &points)
     if (!pie)
         return;
     pie->clear();
+    // Slices near the largest double would add up to infinity, and Qt's
+    // pie divides by the sum: then they are drawn in parts of the largest.
+    double sum = 0;
+    double largest = 0;
     for (const ChartPoint &point : points) {
-        auto *slice = new QPieSlice(point.label.toHtmlEscaped(), qAbs(point.amount));
+        sum += std::fabs(point.amount);
+        largest = std::fmax(largest, std::fabs(point.amount));
+    }
+    const double unit = std::isfinite(sum) ? 1.0 : largest;
+    for (const ChartPoint &point : points) {
+        auto *slice = new QPieSlice(point.label.toHtmlEscaped(), std::fabs(point.amount) / unit);
         pie->append(slice);
         // A slice of 0 has no area; its border would be a stray white
         // line from the centre.

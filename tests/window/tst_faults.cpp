@@ -25,7 +25,9 @@ namespace {
 const char GoodRows[] = "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, R_AMOUNT) VALUES ('2024/03/01', '4101', 10);"
                         "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, R_AMOUNT) VALUES ('2024/03/02', '7101', 3);";
 const QList<double> GoodAmounts = {10, 0, 0, 3, 0};
-const QList<double> Untouched = {99, 99, 99, 99, 99};
+// A failed Query leaves no amount of the period before: rows it did not
+// reach show none.
+const QStringList Emptied = {"", "", "", "", ""};
 
 bool createGood(TestLedger &ledger)
 {
@@ -39,7 +41,7 @@ struct Fault
     const char *name;
     std::function<bool(TestLedger &)> make;
     QStringList message;
-    QList<double> amountsAfter;
+    QStringList amountsAfter;
     std::function<bool(TestLedger &)> mend;
     bool needsPermissions = false;
 };
@@ -88,7 +90,7 @@ const QList<Fault> &faults()
         {"configuration file empty",
          [](TestLedger &l) { return writeConnections(l, QByteArray()); },
          {"Connection \"Quandor\" is not defined", "dbxconnections.ini"},
-         Untouched,
+         Emptied,
          mendConfig},
         {"configuration file binary",
          [](TestLedger &l) {
@@ -97,12 +99,12 @@ const QList<Fault> &faults()
                                                    19));
          },
          {"Connection \"Quandor\" is not defined", "dbxconnections.ini"},
-         Untouched,
+         Emptied,
          mendConfig},
         {"entry without Database",
          [](TestLedger &l) { return writeConnections(l, "[Quandor]\r\nDriverName=Interbase\r\nUser_Name=sysdba\r\n"); },
          {"Connection \"Quandor\" names no Database"},
-         Untouched,
+         Emptied,
          mendConfig},
         {"database file missing",
          [](TestLedger &l) {
@@ -110,7 +112,7 @@ const QList<Fault> &faults()
              return !QFile::exists(l.databasePath());
          },
          {"Cannot connect to database", "ledger.fdb", "No such file or directory"},
-         Untouched,
+         Emptied,
          createGood},
         {"folder in place of the database file",
          [](TestLedger &l) {
@@ -118,7 +120,7 @@ const QList<Fault> &faults()
              return QDir().mkpath(l.databasePath());
          },
          {"Cannot connect to database", "ledger.fdb", "I/O error"},
-         Untouched,
+         Emptied,
          replaceFile},
         {"database file unreadable",
          [](TestLedger &l) {
@@ -126,7 +128,7 @@ const QList<Fault> &faults()
              return createGood(l) && QFile::setPermissions(l.databasePath(), QFileDevice::Permissions());
          },
          {"Cannot connect to database", "ledger.fdb", "Permission denied"},
-         Untouched,
+         Emptied,
          [](TestLedger &l) {
              return QFile::setPermissions(l.databasePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
          },
@@ -138,7 +140,7 @@ const QList<Fault> &faults()
              return file.open(QIODevice::WriteOnly) && file.write(QByteArray(8192, 'x')) == 8192;
          },
          {"Cannot connect to database", "ledger.fdb", "not a valid database"},
-         Untouched,
+         Emptied,
          replaceFile},
         {"ACC_MAST missing",
          [](TestLedger &l) {
@@ -149,7 +151,7 @@ const QList<Fault> &faults()
                  QStringLiteral("INSERT INTO ACC_OLD VALUES ('2024/03/01', '4101', 10);"));
          },
          {"Table unknown", "ACC_MAST"},
-         Untouched,
+         Emptied,
          [](TestLedger &l) {
              return execOrSay(
                         l,
@@ -166,7 +168,7 @@ const QList<Fault> &faults()
                  QString::fromLatin1(GoodRows).replace(QLatin1String("ACC_DATE"), QLatin1String("ACC_DAT")));
          },
          {"Column unknown", "ACC_DATE"},
-         Untouched,
+         Emptied,
          [](TestLedger &l) {
              return execOrSay(l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER ACC_DAT TO ACC_DATE")});
          }},
@@ -179,7 +181,7 @@ const QList<Fault> &faults()
                  QString::fromLatin1(GoodRows).replace(QLatin1String("ACC_NO"), QLatin1String("ACCNO")));
          },
          {"Column unknown", "ACC_NO"},
-         Untouched,
+         Emptied,
          [](TestLedger &l) { return execOrSay(l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER ACCNO TO ACC_NO")}); }},
         {"R_AMOUNT missing",
          [](TestLedger &l) {
@@ -190,7 +192,7 @@ const QList<Fault> &faults()
                  QString::fromLatin1(GoodRows).replace(QLatin1String("R_AMOUNT"), QLatin1String("AMOUNT")));
          },
          {"Column unknown", "R_AMOUNT"},
-         Untouched,
+         Emptied,
          [](TestLedger &l) { return execOrSay(l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER AMOUNT TO R_AMOUNT")}); }},
         {"R_AMOUNT text",
          [](TestLedger &l) {
@@ -201,7 +203,7 @@ const QList<Fault> &faults()
                  QLatin1String(GoodRows));
          },
          {"Argument for SUM in dialect 3 must be numeric"},
-         Untouched,
+         Emptied,
          [](TestLedger &l) {
              return execOrSay(
                  l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER R_AMOUNT TO R_TEXT"),
@@ -214,7 +216,7 @@ const QList<Fault> &faults()
                  QStringLiteral("INSERT INTO ACC_MAST VALUES ('2024/03/01', '4101', '2024-03-01');"));
          },
          {"Argument for SUM in dialect 3 must be numeric"},
-         Untouched,
+         Emptied,
          [](TestLedger &l) {
              return execOrSay(l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER R_AMOUNT TO R_DAY"),
                                   QStringLiteral("ALTER TABLE ACC_MAST ADD R_AMOUNT NUMERIC(15,2)")})
@@ -232,7 +234,7 @@ const QList<Fault> &faults()
                                       "INSERT INTO ACC_MAST VALUES ('2024/03/04', '6102', 90000000000000000.00);"));
          },
          {"Integer overflow"},
-         {10, 0, 99, 99, 99},
+         QStringList{"10.00", "0.00", "", "", ""},
          [](TestLedger &l) {
              return execOrSay(l, {QStringLiteral("DELETE FROM ACC_MAST WHERE ACC_NO STARTING WITH '6'")});
          }},
@@ -247,7 +249,7 @@ const QList<Fault> &faults()
                                       "INSERT INTO ACC_MAST VALUES ('2024/03/04', '8102', 1.5e308);"));
          },
          {"Floating-point overflow"},
-         {10, 0, 0, 3, 99},
+         QStringList{"10.00", "0.00", "0.00", "3.00", ""},
          [](TestLedger &l) {
              return execOrSay(l, {QStringLiteral("DELETE FROM ACC_MAST WHERE ACC_NO STARTING WITH '8'")});
          }},
@@ -257,7 +259,7 @@ const QList<Fault> &faults()
              return createGood(l);
          },
          {"no permission for SELECT access to TABLE ACC_MAST"},
-         Untouched,
+         Emptied,
          [](TestLedger &l) { return execOrSay(l, {QStringLiteral("GRANT SELECT ON ACC_MAST TO CLERK")}); }},
     };
     return list;
@@ -316,8 +318,9 @@ void TestFaults::queryFault()
     qInfo("message: %s", qPrintable(QString(message).replace(QLatin1Char('\n'), QLatin1String(" | "))));
     for (const QString &part : f.message)
         QVERIFY2(message.contains(part), qPrintable(QStringLiteral("'%1' not in: %2").arg(part, message)));
-    QCOMPARE(amounts(form.CDS_TMP), f.amountsAfter);
-    QCOMPARE(pieSlices(form), int(f.amountsAfter.count(99) == 5 ? 0 : f.amountsAfter.indexOf(99)));
+    QCOMPARE(amountTexts(form.CDS_TMP), f.amountsAfter);
+    // The charts show the rows that have an amount, and no others.
+    QCOMPARE(pieSlices(form), int(f.amountsAfter.size() - f.amountsAfter.count(QString())));
     // A failed statement leaves the connection closed for the next try.
     QVERIFY(!module.SQLConnection1->isConnected());
 

@@ -276,7 +276,7 @@ void TestFormVelmora::categoryTable()
     }
     QCOMPARE(table->field(0).size, 1);
     QCOMPARE(table->field(1).size, 10);
-    QVERIFY(table->field(2).type == MemoryTable::FieldType::Float);
+    QVERIFY(table->field(2).type == MemoryTable::FieldType::Decimal);
     QCOMPARE(table->indexDefs().value(0).name, QStringLiteral("idIndex"));
     QCOMPARE(m_form->zebdbgrid1->columnTitle(0), QStringLiteral("類號"));
     QCOMPARE(m_form->zebdbgrid1->columnTitle(1), QStringLiteral("類別"));
@@ -535,7 +535,9 @@ void TestFormVelmora::failingRowStopsTheLoop()
     QVERIFY2(boxes.texts().first().contains(QStringLiteral("divide"), Qt::CaseInsensitive)
                  || boxes.texts().first().contains(QStringLiteral("Arithmetic"), Qt::CaseInsensitive),
              qPrintable(boxes.texts().first()));
-    QCOMPARE(amounts(table), QList<double>({10, 20, 99, 99, 99}));
+    // The rows after the failing one show no amount rather than one of
+    // another Query.
+    QCOMPARE(amountTexts(table), QStringList({"10.00", "20.00", "", "", ""}));
     const QList<Point> expected = {{Labels.at(0), 10}, {Labels.at(1), 20}};
     QCOMPARE(barPoints(*m_form), expected);
     QCOMPARE(piePoints(*m_form), expected);
