@@ -4,12 +4,16 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // Beyond this many digits on either side of the point there is no double
 // and no ledger amount; such text is refused rather than spelt out.
 const int MostDigits = 400;
+
+// The largest double to the 16 digits Firebird writes, rounded up.
+const QByteArray LargestDouble = QByteArray("1797693134862316") + QByteArray(293, '0');
 
 bool registerConversions()
 {
@@ -65,7 +69,7 @@ DecimalAmount DecimalAmount::fromDouble(double value)
 DecimalAmount DecimalAmount::fromSumText(const QString &text)
 {
     DecimalAmount amount;
-    if (text.isNull())
+    if (text.isEmpty())
         return fromUnits(0, 0);
     parse(text, &amount);
     return amount;
@@ -111,8 +115,13 @@ bool DecimalAmount::parse(const QString &text, DecimalAmount *amount)
     result.m_null = false;
     bool ok = false;
     result.m_value = QLocale::c().toDouble(result.toString(), &ok);
-    if (!ok || !std::isfinite(result.m_value))
-        return false;
+    if (!ok || !std::isfinite(result.m_value)) {
+        // The server writes a double to 16 digits, so the largest one
+        // comes back a little beyond it: the double is then the largest.
+        if (result.m_integer.size() != LargestDouble.size() || result.m_integer > LargestDouble)
+            return false;
+        result.m_value = result.m_negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    }
     *amount = result;
     return true;
 }

@@ -29,8 +29,8 @@ public:
     // ("1,234.50"); blanks around it are ignored. False for anything else,
     // and for a number whose double would not be finite.
     static bool parse(const QString &text, DecimalAmount *amount);
-    // The same for a sum as the database gives it: null text (no entries)
-    // is 0, text that is not a number is null.
+    // The same for a sum as the database gives it: null or empty text (no
+    // entries) is 0, text that is not a number is null.
     static DecimalAmount fromSumText(const QString &text);
 
     bool isNull() const { return m_null; }

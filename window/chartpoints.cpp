@@ -20,7 +20,7 @@ QBarCategoryAxis *categoryAxis(QChart *chart)
     return axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis *>(axes.first());
 }
 
-void fitValueAxis(QChart *chart, const QVector<ChartPoint> &points)
+void fitValueAxis(QChart *chart, QBarSet *set, const QVector<ChartPoint> &points)
 {
     const auto axes = chart->axes(Qt::Vertical);
     auto *axis = axes.isEmpty() ? nullptr : qobject_cast<QValueAxis *>(axes.first());
@@ -30,6 +30,14 @@ void fitValueAxis(QChart *chart, const QVector<ChartPoint> &points)
     for (const ChartPoint &point : points)
         amounts << point.amount;
     ValueAxisTicks::apply(axis, amounts);
+    // Amounts near the largest double can be beyond the range, where Qt
+    // Charts' own arithmetic overflows and the bar is not drawn: such a
+    // bar ends at the edge it runs out of.
+    for (int i = 0; i < set->count(); ++i) {
+        const double shown = qBound(axis->min(), set->at(i), axis->max());
+        if (shown != set->at(i))
+            set->replace(i, shown);
+    }
 }
 
 void showBars(QChart *chart, const QVector<ChartPoint> &points)
@@ -54,7 +62,7 @@ void showBars(QChart *chart, const QVector<ChartPoint> &points)
     }
     for (const ChartPoint &point : points)
         set->append(point.amount);
-    fitValueAxis(chart, points);
+    fitValueAxis(chart, set, points);
 }
 
 void showSlices(QChart *chart, const QVector<ChartPoint> &points)

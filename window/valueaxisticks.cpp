@@ -23,10 +23,11 @@ double niceStep(double span)
 }
 
 // For amounts near the largest a double holds, where no round range holds
-// the bars with a finite span: the range goes as far out as it can and is
-// cut in even intervals. A span above the largest double would give Qt
-// Charts an infinite scale, so a range that wide is cut to half the
-// largest double either way, and the longest bars run out of the plot.
+// the bars: the range goes as far out as it can, with a tick at each end
+// only (Qt Charts places tick i at low + i * span / (ticks - 1), which must
+// stay finite). A span above the largest double would give Qt Charts an
+// infinite scale, so a range that wide is cut to half the largest double
+// either way, and the longest bars run out of the plot.
 ValueAxisTicks::Ticks outermost(double low, double high)
 {
     const double largest = std::numeric_limits<double>::max();
@@ -37,7 +38,7 @@ ValueAxisTicks::Ticks outermost(double low, double high)
         ticks.low = std::fmax(ticks.low, -largest / 2);
         ticks.high = std::fmin(ticks.high, largest / 2);
     }
-    ticks.step = (ticks.high - ticks.low) / MostIntervals;
+    ticks.step = ticks.high - ticks.low;
     return ticks;
 }
 
@@ -72,7 +73,7 @@ Ticks fit(double low, double high)
         else if (low < 0 && tooTight(low - ticks.low))
             ticks.low -= ticks.step;
     }
-    if (!std::isfinite(ticks.high - ticks.low))
+    if (!std::isfinite((ticks.high - ticks.low) * (ticks.count() - 1)))
         return outermost(low, high);
     return ticks;
 }

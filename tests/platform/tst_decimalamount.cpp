@@ -27,23 +27,53 @@ void TestDecimalAmount::parsesDigitForDigit_data()
     QTest::addColumn<double>("value");
 
     // A double would give 9007199254740994.00 for this one.
-    QTest::newRow("beyond 2^53") << "9007199254740994.03" << "9007199254740994.03" << "9,007,199,254,740,994.03"
-                                 << 9007199254740994.03;
-    QTest::newRow("NUMERIC(18,2) highest") << "92233720368547758.07" << "92233720368547758.07"
+    QTest::newRow("beyond 2^53") << "9007199254740994.03"
+                                 << "9007199254740994.03"
+                                 << "9,007,199,254,740,994.03" << 9007199254740994.03;
+    QTest::newRow("NUMERIC(18,2) highest") << "92233720368547758.07"
+                                           << "92233720368547758.07"
                                            << "92,233,720,368,547,758.07" << 92233720368547758.07;
-    QTest::newRow("NUMERIC(18,2) lowest") << "-92233720368547758.08" << "-92233720368547758.08"
+    QTest::newRow("NUMERIC(18,2) lowest") << "-92233720368547758.08"
+                                          << "-92233720368547758.08"
                                           << "-92,233,720,368,547,758.08" << -92233720368547758.08;
-    QTest::newRow("four decimals kept") << "1.2345" << "1.2345" << "1.2345" << 1.2345;
-    QTest::newRow("zeros of a scale dropped") << "1.0000" << "1.00" << "1.00" << 1.0;
-    QTest::newRow("double text of the server") << "123.4500000000000" << "123.45" << "123.45" << 123.45;
-    QTest::newRow("exponent") << "1.500000000000000e+003" << "1500.00" << "1,500.00" << 1500.0;
-    QTest::newRow("small exponent") << "1e-3" << "0.001" << "0.001" << 0.001;
-    QTest::newRow("negative cents") << "-0.05" << "-0.05" << "-0.05" << -0.05;
-    QTest::newRow("negative zero") << "-0.00" << "0.00" << "0.00" << 0.0;
-    QTest::newRow("leading zeros and blanks") << " 0012.340 " << "12.34" << "12.34" << 12.34;
-    QTest::newRow("Taiwanese grouping") << "1,234,567.8" << "1234567.80" << "1,234,567.80" << 1234567.8;
-    QTest::newRow("sign and point alone") << "+.5" << "0.50" << "0.50" << 0.5;
-    QTest::newRow("integer") << "42" << "42.00" << "42.00" << 42.0;
+    QTest::newRow("four decimals kept") << "1.2345"
+                                        << "1.2345"
+                                        << "1.2345" << 1.2345;
+    QTest::newRow("zeros of a scale dropped") << "1.0000"
+                                              << "1.00"
+                                              << "1.00" << 1.0;
+    QTest::newRow("double text of the server") << "123.4500000000000"
+                                               << "123.45"
+                                               << "123.45" << 123.45;
+    QTest::newRow("exponent") << "1.500000000000000e+003"
+                              << "1500.00"
+                              << "1,500.00" << 1500.0;
+    QTest::newRow("small exponent") << "1e-3"
+                                    << "0.001"
+                                    << "0.001" << 0.001;
+    QTest::newRow("negative cents") << "-0.05"
+                                    << "-0.05"
+                                    << "-0.05" << -0.05;
+    QTest::newRow("negative zero") << "-0.00"
+                                   << "0.00"
+                                   << "0.00" << 0.0;
+    QTest::newRow("leading zeros and blanks") << " 0012.340 "
+                                              << "12.34"
+                                              << "12.34" << 12.34;
+    QTest::newRow("Taiwanese grouping") << "1,234,567.8"
+                                        << "1234567.80"
+                                        << "1,234,567.80" << 1234567.8;
+    QTest::newRow("sign and point alone") << "+.5"
+                                          << "0.50"
+                                          << "0.50" << 0.5;
+    QTest::newRow("integer") << "42"
+                             << "42.00"
+                             << "42.00" << 42.0;
+    // How Firebird writes the largest double: a little beyond it.
+    QTest::newRow("largest double as the server writes it")
+        << "-1.797693134862316e+308"
+        << "-1797693134862316" + QString(293, QLatin1Char('0')) + ".00" << QString()
+        << -std::numeric_limits<double>::max();
 }
 
 void TestDecimalAmount::parsesDigitForDigit()
@@ -56,7 +86,8 @@ void TestDecimalAmount::parsesDigitForDigit()
     QVERIFY(DecimalAmount::parse(text, &amount));
     QVERIFY(!amount.isNull());
     QCOMPARE(amount.toString(), plain);
-    QCOMPARE(amount.toString(QLatin1Char('.'), QLatin1Char(',')), grouped);
+    if (!grouped.isNull())
+        QCOMPARE(amount.toString(QLatin1Char('.'), QLatin1Char(',')), grouped);
     QCOMPARE(amount.toDouble(), value);
     // Written out and read again, the same amount.
     DecimalAmount again;
@@ -76,6 +107,7 @@ void TestDecimalAmount::refusesWhatIsNotANumber_data()
     QTest::newRow("blank inside") << "1 2";
     QTest::newRow("exponent without digits") << "1e";
     QTest::newRow("beyond a double") << "1e309";
+    QTest::newRow("just beyond what the server writes") << "1.797693134862317e308";
     QTest::newRow("far beyond") << "1e999999";
     QTest::newRow("infinity") << "inf";
     QTest::newRow("not a number") << "nan";
