@@ -36,8 +36,8 @@ void TestValueAxisTicks::roundTicksForLedgerAmounts_data()
     QTest::newRow("a month's revenue") << 0.0 << 1234567.89 << 0.0 << 1500000.0 << 500000.0;
     QTest::newRow("a refund") << -250.5 << 0.0 << -300.0 << 0.0 << 100.0;
     QTest::newRow("whole steps for tiny sums") << 0.0 << 0.3 << 0.0 << 1.0 << 1.0;
-    QTest::newRow("NUMERIC(18,2) both ways") << -92233720368547758.08 << 92233720368547758.07 << -1.5e17 << 1.5e17
-                                             << 5e16;
+    QTest::newRow("NUMERIC(18,2) both ways")
+        << -92233720368547758.08 << 92233720368547758.07 << -1.5e17 << 1.5e17 << 5e16;
     QTest::newRow("not finite") << 0.0 << std::numeric_limits<double>::infinity() << 0.0 << 1.0 << 1.0;
 }
 
