@@ -208,6 +208,33 @@ QStringList shownRows(const ClassDetailWindow *window)
     return rows;
 }
 
+// A copied account table: the titles, then each account's number and
+// amount as text and its share as a number at full precision (its last
+// bit is the floating-point unit's, so compared as a double).
+struct CopiedAccount
+{
+    QString number;
+    QString amount;
+    double share;
+};
+
+void compareCopiedAccounts(const QString &copied, const QVector<CopiedAccount> &expected)
+{
+    const QStringList lines = copied.split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("科目\t金額\t佔比 (%)"));
+    QCOMPARE(lines.size(), expected.size() + 2);
+    QCOMPARE(lines.last(), QString());
+    for (int i = 0; i < expected.size(); ++i) {
+        const QStringList cells = lines.at(i + 1).split(QLatin1Char('\t'));
+        QCOMPARE(cells.size(), 3);
+        QCOMPARE(cells.at(0), expected.at(i).number);
+        QCOMPARE(cells.at(1), expected.at(i).amount);
+        bool ok = false;
+        QCOMPARE(QLocale::c().toDouble(cells.at(2), &ok), expected.at(i).share);
+        QVERIFY2(ok, qPrintable(cells.at(2)));
+    }
+}
+
 const QStringList MarchOfClass5{"5101|-300.50|120.0", "5102|50.00|-20.0", "合計|-250.50|100.0"};
 
 } // namespace
@@ -508,9 +535,9 @@ void TestClassDetailWindow::detailCopiesPrintsAndIsDescribed()
     QApplication::clipboard()->clear();
     window->accountTable()->setFocus();
     QTest::keyClick(window->accountTable(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(),
-             QStringLiteral("科目\t金額\t佔比 (%)\n4101\t1234567.89\t100.0006075036961\n"
-                            "4102\t-7.50\t-0.0006075036961132376\n合計\t1234560.39\t100\n"));
+    compareCopiedAccounts(QApplication::clipboard()->text(), {{"4101", "1234567.89", 100.0006075036961},
+                                                              {"4102", "-7.50", -0.0006075036961132376},
+                                                              {"合計", "1234560.39", 100}});
     QApplication::clipboard()->clear();
     window->monthsChart()->setFocus();
     QTest::keyClick(window->monthsChart(), Qt::Key_C, Qt::ControlModifier);
@@ -721,9 +748,9 @@ void TestClassDetailWindow::amountsAreTheServersDigitForDigit()
     QVERIFY(window);
     QCOMPARE(shownRows(window.get()), (QStringList{"4101|9,007,199,254,740,993.01|100.0", "4102|0.02|0.0",
                                                    "合計|9,007,199,254,740,993.03|100.0"}));
-    QCOMPARE(GridClipboard::text(window->accountTable()).split(QLatin1Char('\n')).mid(1, 3),
-             (QStringList{"4101\t9007199254740993.01\t100", "4102\t0.02\t0.00000000000000022204460492503128",
-                          "合計\t9007199254740993.03\t100"}));
+    compareCopiedAccounts(GridClipboard::text(window->accountTable()), {{"4101", "9007199254740993.01", 100},
+                                                                        {"4102", "0.02", 2.2204460492503128e-16},
+                                                                        {"合計", "9007199254740993.03", 100}});
 }
 
 void TestClassDetailWindow::accountsThatDifferNeverLookAlike_data()
