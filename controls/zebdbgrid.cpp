@@ -157,7 +157,15 @@ void Tzebdbgrid::setModel(QAbstractItemModel *model)
     if (m_table) {
         // Amounts read as the charts and screen readers say them.
         m_table->setDisplayText([](MemoryTable::FieldType type, const QVariant &value) {
-            return type == MemoryTable::FieldType::Float ? formatAmount(value.toDouble()) : value.toString();
+            switch (type) {
+            case MemoryTable::FieldType::Float:
+                return formatAmount(value.toDouble());
+            case MemoryTable::FieldType::Decimal:
+                return formatAmount(value.value<DecimalAmount>());
+            case MemoryTable::FieldType::String:
+                break;
+            }
+            return value.toString();
         });
         // Connected after the view, so that the grid comes back to the
         // table's cursor after the view's own moves while rows come and go.

@@ -155,8 +155,8 @@ QVariant MemoryTable::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return value;
     case Qt::TextAlignmentRole:
-        return type == FieldType::Float ? int(Qt::AlignRight | Qt::AlignVCenter)
-                                        : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return type != FieldType::String ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                         : int(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return QVariant();
     }

@@ -1,5 +1,6 @@
 #include "tablefield.h"
 
+#include "decimalamount.h"
 #include "textcodec.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,19 @@ bool parseAmount(const QVariant &value, double *out)
     return ok;
 }
 
+bool parseDecimal(const QVariant &value, DecimalAmount *out)
+{
+    if (value.userType() == qMetaTypeId<DecimalAmount>()) {
+        *out = value.value<DecimalAmount>();
+        return !out->isNull();
+    }
+    if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float) {
+        *out = DecimalAmount::fromDouble(value.toDouble());
+        return !out->isNull();
+    }
+    return DecimalAmount::parse(value.toString(), out);
+}
+
 // The table's messages, under the table's name.
 QString tr(const char *text)
 {
@@ -39,7 +53,8 @@ QString tr(const char *text)
 
 bool TableField::convert(const QVariant &value, QVariant *stored, QString *error) const
 {
-    if (value.isNull() || (type == Type::Float && value.toString().trimmed().isEmpty())) {
+    const bool number = type == Type::Float || type == Type::Decimal;
+    if (value.isNull() || (number && value.toString().trimmed().isEmpty())) {
         *stored = QVariant();
         return true;
     }
@@ -50,6 +65,15 @@ bool TableField::convert(const QVariant &value, QVariant *stored, QString *error
             return false;
         }
         *stored = amount;
+        return true;
+    }
+    if (type == Type::Decimal) {
+        DecimalAmount amount;
+        if (!parseDecimal(value, &amount)) {
+            *error = tr("\"%1\" is not a number.").arg(value.toString());
+            return false;
+        }
+        *stored = amount.toVariant();
         return true;
     }
     const QString text = value.toString();

@@ -8,7 +8,8 @@
 // table stores it.
 struct TableField
 {
-    enum class Type { String, Float };
+    // Decimal holds a DecimalAmount: the exact amount, for money.
+    enum class Type { String, Float, Decimal };
 
     QString name;
     Type type = Type::String;
@@ -16,8 +17,9 @@ struct TableField
 
     // The value as the field holds it: null for no value (also blank text
     // for a number), a double for Float (from a number, or from text in C
-    // or Taiwanese notation), the text for String. False, with the reason
-    // in `error`, for text Big5 cannot encode or that takes more than
-    // `size` bytes, and for text that is not a number.
+    // or Taiwanese notation), a DecimalAmount for Decimal (from the same,
+    // digit for digit), the text for String. False, with the reason in
+    // `error`, for text Big5 cannot encode or that takes more than `size`
+    // bytes, and for text that is not a number.
     bool convert(const QVariant &value, QVariant *stored, QString *error) const;
 };

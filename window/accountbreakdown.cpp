@@ -2,6 +2,9 @@
 
 #include "monthlyquery.h"
 #include "monthlysum.h"
+#include "visibletext.h"
+
+#include <QHash>
 
 namespace AccountBreakdown {
 
@@ -13,17 +16,45 @@ QVector<QVariant> params(const QString &period, const QString &code)
 
 namespace {
 
-// CHAR columns come back blank-padded; the blanks carry no meaning.
-QString withoutPadding(QString number)
+// An account as the rows give it: the number's bytes, padding and all.
+struct RawAccount
 {
-    while (number.endsWith(QLatin1Char(' ')))
-        number.chop(1);
-    return number;
+    QByteArray number;
+    QString amountText;
+};
+
+// CHAR columns come back padded with blanks (OCTETS with NUL bytes), which
+// carry no meaning and are dropped. In an OCTETS column, though, trailing
+// blanks make another account: "4A" and "4A  " are two. Where numbers are
+// the same without their padding, each shows its own, a blank as \x20.
+// Bytes that are not text are written visibly either way.
+QVector<Account> accountsOf(const QVector<RawAccount> &raw)
+{
+    const auto padding = [](const QByteArray &number) {
+        int end = number.size();
+        while (end > 0 && (number.at(end - 1) == ' ' || number.at(end - 1) == '\0'))
+            --end;
+        return end;
+    };
+    QHash<QByteArray, int> stems;
+    for (const RawAccount &account : raw)
+        ++stems[account.number.left(padding(account.number))];
+
+    QVector<Account> accounts;
+    for (const RawAccount &account : raw) {
+        const int end = padding(account.number);
+        const QByteArray stem = account.number.left(end);
+        QString number = VisibleText::fromUtf8(stem);
+        if (stems.value(stem) > 1)
+            number += VisibleText::fromUtf8(account.number.mid(end)).replace(QLatin1Char(' '), QLatin1String("\\x20"));
+        accounts.append({number, account.amountText, MonthlyQuery::amountFromText(account.amountText)});
+    }
+    return accounts;
 }
 
 // The accounts packed in one row's bytes (see Sql). Stops at the first
 // entry that is not whole.
-void unpack(const QByteArray &packed, QVector<Account> *accounts)
+void unpack(const QByteArray &packed, QVector<RawAccount> *accounts)
 {
     int at = 0;
     while (at < packed.size()) {
@@ -34,12 +65,11 @@ void unpack(const QByteArray &packed, QVector<Account> *accounts)
         const int semicolon = ok && length >= 0 ? packed.indexOf(';', numberAt + length) : -1;
         if (semicolon < 0)
             return;
-        const QString number = withoutPadding(QString::fromUtf8(packed.constData() + numberAt, length));
         const int amountAt = numberAt + length;
         const QString amountText = semicolon == amountAt
                                      ? QString()
                                      : QString::fromLatin1(packed.mid(amountAt, semicolon - amountAt));
-        accounts->append({number, amountText, MonthlyQuery::amountFromText(amountText)});
+        accounts->append({packed.mid(numberAt, length), amountText});
         at = semicolon + 1;
     }
 }
@@ -49,6 +79,7 @@ void unpack(const QByteArray &packed, QVector<Account> *accounts)
 Result fromRows(const QVector<QVector<QString>> &rows)
 {
     Result result;
+    QVector<RawAccount> raw;
     for (const QVector<QString> &row : rows) {
         const QString amountText = row.value(1);
         if (row.value(2).toInt() == 1) {
@@ -56,22 +87,25 @@ Result fromRows(const QVector<QVector<QString>> &rows)
             result.total = MonthlyQuery::amountFromText(amountText);
             continue;
         }
-        result.accounts.append({withoutPadding(row.value(0)), amountText, MonthlyQuery::amountFromText(amountText)});
+        raw.append({row.value(0).toUtf8(), amountText});
     }
+    result.accounts = accountsOf(raw);
     return result;
 }
 
 Result fromPackedRows(const QVector<QVector<QString>> &rows)
 {
     Result result;
+    QVector<RawAccount> raw;
     for (const QVector<QString> &row : rows) {
         if (row.value(2).toInt() == 1) {
             result.totalText = row.value(1);
             result.total = MonthlyQuery::amountFromText(result.totalText);
             continue;
         }
-        unpack(row.value(0).toLatin1(), &result.accounts);
+        unpack(row.value(0).toLatin1(), &raw);
     }
+    result.accounts = accountsOf(raw);
     return result;
 }
 

@@ -118,6 +118,8 @@ inline const char PackedSql[] = VELMORA_ACCOUNTS_PARAMS
 
 struct Account
 {
+    // As the reader sees it: without padding, bytes that are not text
+    // written as \xHH (VisibleText), so that two numbers never read alike.
     QString number;
     // The exact sum as the database gives it; empty when the account has
     // entries but no amounts.

@@ -9,15 +9,24 @@
 AccountBreakdownModel::AccountBreakdownModel(const AccountBreakdown::Result &result, QObject *parent)
     : QAbstractTableModel(parent)
     , m_result(result)
+    , m_total(DecimalAmount::fromSumText(result.totalText))
 {
+    for (const AccountBreakdown::Account &account : result.accounts)
+        m_amounts << (account.amountText.isEmpty() ? DecimalAmount() : DecimalAmount::fromSumText(account.amountText));
 }
 
-QVariant AccountBreakdownModel::share(double amount, double total)
+QVariant AccountBreakdownModel::share(const DecimalAmount &amount, const DecimalAmount &total)
 {
-    if (total == 0)
+    if (amount.isNull() || total.isNull() || total.toDouble() == 0)
         return QVariant();
-    // To a tenth, as shown; adding 0 turns a rounded -0 into 0.
-    return std::round(1000.0 * amount / total) / 10.0 + 0.0;
+    // Divided first: the amounts may be as large as a double goes.
+    return 100.0 * (amount.toDouble() / total.toDouble());
+}
+
+QString AccountBreakdownModel::shareText(double share)
+{
+    // To a tenth; adding 0 turns a rounded -0 into 0.
+    return QLocale(QLocale::Chinese, QLocale::Taiwan).toString(std::round(share * 10.0) / 10.0 + 0.0, 'f', 1);
 }
 
 int AccountBreakdownModel::rowCount(const QModelIndex &parent) const
@@ -35,10 +44,11 @@ QVariant AccountBreakdownModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return QVariant();
     const bool total = isTotalRow(index.row());
-    const double amount = total ? m_result.total : m_result.accounts.at(index.row()).amount;
+    const DecimalAmount amount = total ? m_total : m_amounts.at(index.row());
 
-    // Amounts as the main grid shows them; the edit role holds numbers, which
-    // is what a copy hands to a spreadsheet.
+    // Amounts as the main grid shows them, exact; the edit role holds
+    // numbers, which is what a copy hands to a spreadsheet: the share there
+    // at full precision. An account without amounts has none to show.
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -46,12 +56,14 @@ QVariant AccountBreakdownModel::data(const QModelIndex &index, int role) const
         case AccountColumn:
             return total ? QStringLiteral("合計") : m_result.accounts.at(index.row()).number;
         case AmountColumn:
-            return role == Qt::EditRole ? QVariant(amount) : QVariant(formatAmount(amount));
+            if (amount.isNull())
+                return QVariant();
+            return role == Qt::EditRole ? amount.toVariant() : QVariant(formatAmount(amount));
         case ShareColumn: {
-            const QVariant value = share(amount, m_result.total);
+            const QVariant value = share(amount, m_total);
             if (role == Qt::EditRole || value.isNull())
                 return value;
-            return QLocale(QLocale::Chinese, QLocale::Taiwan).toString(value.toDouble(), 'f', 1);
+            return shareText(value.toDouble());
         }
         }
         break;

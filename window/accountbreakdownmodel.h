@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accountbreakdown.h"
+#include "decimalamount.h"
 
 #include <QAbstractTableModel>
 
@@ -14,10 +15,11 @@ public:
 
     explicit AccountBreakdownModel(const AccountBreakdown::Result &result, QObject *parent = nullptr);
 
-    // Percent of the class total to a tenth, signed: a refund account reads
-    // as a negative share and the shares add up to 100. None when the total
-    // is 0.
-    static QVariant share(double amount, double total);
+    // Percent of the class total, signed: a refund account reads as a
+    // negative share and the shares add up to 100. None when the total is
+    // 0 or there is no amount. Shown to a tenth (shareText()).
+    static QVariant share(const DecimalAmount &amount, const DecimalAmount &total);
+    static QString shareText(double share);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -28,4 +30,7 @@ public:
 
 private:
     AccountBreakdown::Result m_result;
+    // The sums as the database wrote them.
+    QVector<DecimalAmount> m_amounts;
+    DecimalAmount m_total;
 };

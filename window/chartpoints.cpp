@@ -10,6 +10,8 @@
 #include <QtCharts/QPieSlice>
 #include <QtCharts/QValueAxis>
 
+#include <cmath>
+
 namespace {
 
 QBarCategoryAxis *categoryAxis(QChart *chart)
@@ -18,7 +20,7 @@ QBarCategoryAxis *categoryAxis(QChart *chart)
     return axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis *>(axes.first());
 }
 
-void fitValueAxis(QChart *chart, const QVector<ChartPoint> &points)
+void fitValueAxis(QChart *chart, QBarSet *set, const QVector<ChartPoint> &points)
 {
     const auto axes = chart->axes(Qt::Vertical);
     auto *axis = axes.isEmpty() ? nullptr : qobject_cast<QValueAxis *>(axes.first());
@@ -28,6 +30,14 @@ void fitValueAxis(QChart *chart, const QVector<ChartPoint> &points)
     for (const ChartPoint &point : points)
         amounts << point.amount;
     ValueAxisTicks::apply(axis, amounts);
+    // Amounts near the largest double can be beyond the range, where Qt
+    // Charts' own arithmetic overflows and the bar is not drawn: such a
+    // bar ends at the edge it runs out of.
+    for (int i = 0; i < set->count(); ++i) {
+        const double shown = qBound(axis->min(), set->at(i), axis->max());
+        if (shown != set->at(i))
+            set->replace(i, shown);
+    }
 }
 
 void showBars(QChart *chart, const QVector<ChartPoint> &points)
@@ -52,7 +62,7 @@ void showBars(QChart *chart, const QVector<ChartPoint> &points)
     }
     for (const ChartPoint &point : points)
         set->append(point.amount);
-    fitValueAxis(chart, points);
+    fitValueAxis(chart, set, points);
 }
 
 void showSlices(QChart *chart, const QVector<ChartPoint> &points)
@@ -61,8 +71,17 @@ void showSlices(QChart *chart, const QVector<ChartPoint> &points)
     if (!pie)
         return;
     pie->clear();
+    // Slices near the largest double would add up to infinity, and Qt's
+    // pie divides by the sum: then they are drawn in parts of the largest.
+    double sum = 0;
+    double largest = 0;
     for (const ChartPoint &point : points) {
-        auto *slice = new QPieSlice(point.label.toHtmlEscaped(), qAbs(point.amount));
+        sum += std::fabs(point.amount);
+        largest = std::fmax(largest, std::fabs(point.amount));
+    }
+    const double unit = std::isfinite(sum) ? 1.0 : largest;
+    for (const ChartPoint &point : points) {
+        auto *slice = new QPieSlice(point.label.toHtmlEscaped(), std::fabs(point.amount) / unit);
         pie->append(slice);
         // A slice of 0 has no area; its border would be a stray white
         // line from the centre.

@@ -17,8 +17,17 @@ double ChartPointsModel::absoluteTotal() const
 
 double ChartPointsModel::share(int index) const
 {
-    const double total = absoluteTotal();
-    return total > 0 ? std::fabs(at(index).amount) / total : 0.0;
+    // In parts of the largest amount, so that amounts near the largest a
+    // double holds do not add up to infinity.
+    double largest = 0;
+    for (const ChartPoint &point : m_points)
+        largest = std::fmax(largest, std::fabs(point.amount));
+    if (!(largest > 0) || !std::isfinite(largest))
+        return 0.0;
+    double total = 0;
+    for (const ChartPoint &point : m_points)
+        total += std::fabs(point.amount) / largest;
+    return std::fabs(at(index).amount) / largest / total;
 }
 
 void ChartPointsModel::clear()

@@ -31,7 +31,8 @@ public:
     // The part of absoluteTotal() that point `index` takes, 0 to 1.
     double share(int index) const;
 
-    // Null before the first Query that succeeded.
+    // The period of the last Query, succeeded or not: the points and the
+    // grid's amounts are its own. Null before the first Query.
     QString lastQueryPeriod() const { return m_lastQueryPeriod; }
 
     void clear();

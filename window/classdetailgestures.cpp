@@ -57,6 +57,7 @@ ClassDetailGestures::ClassDetailGestures(TFormVelmora *form)
     connect(form->CDS_TMP, &MemoryTable::cursorMoved, this, &ClassDetailGestures::updateGridAction);
     connect(form->CDS_TMP, &QAbstractItemModel::rowsRemoved, this, &ClassDetailGestures::updateGridAction);
     connect(form->CDS_TMP, &QAbstractItemModel::modelReset, this, &ClassDetailGestures::updateGridAction);
+    connect(form->CDS_TMP, &QAbstractItemModel::dataChanged, this, &ClassDetailGestures::updateGridAction);
     updateGridAction();
 
     // The charts: a double click on a point, Enter on the focused chart.
@@ -77,7 +78,22 @@ ClassDetailGestures::ClassDetailGestures(TFormVelmora *form)
 
 void ClassDetailGestures::updateGridAction()
 {
-    m_gridAction->setEnabled(!m_form->lastQueryPeriod().isNull() && m_form->CDS_TMP->recNo() >= 0);
+    m_gridAction->setEnabled(hasPeriodAmount(m_form->CDS_TMP->recNo()));
+}
+
+bool ClassDetailGestures::hasPeriodAmount(int row) const
+{
+    const MemoryTable *table = m_form->CDS_TMP;
+    if (m_form->lastQueryPeriod().isNull() || row < 0 || row >= table->rowCount()
+        || table->data(table->index(row, 2), Qt::EditRole).isNull())
+        return false;
+    // The Query drew a point for every row it reached.
+    const QString label = rowLabel(table, row);
+    for (const ChartPoint &point : m_form->chartPoints()->points()) {
+        if (point.label == label)
+            return true;
+    }
+    return false;
 }
 
 int ClassDetailGestures::rowForPoint(int index, const QString &label) const
@@ -101,7 +117,7 @@ void ClassDetailGestures::openRow(int row)
 {
     const MemoryTable *table = m_form->CDS_TMP;
     const QString period = m_form->lastQueryPeriod();
-    if (period.isNull() || row < 0 || row >= table->rowCount())
+    if (!hasPeriodAmount(row))
         return;
     const QString code = table->data(table->index(row, 0), Qt::EditRole).toString();
     const QString name = table->data(table->index(row, 1), Qt::EditRole).toString();

@@ -12,7 +12,8 @@ class TFormVelmora;
 // nor Qt's table view uses), a double click on a bar or a slice, and Enter
 // on a focused chart, which offers the chart's points to choose from.
 // Each opens the class of a category row for the period of the last
-// Query that succeeded; before one there is nothing to open.
+// Query, and only for a row whose amount that Query gave: a row a failed
+// Query did not reach has none, and nothing to open.
 class ClassDetailGestures : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
     // row at the same place when it still has the point's label, else the
     // first row that has it; -1 when no row has it any more.
     int rowForPoint(int index, const QString &label) const;
+    // Whether the row shows an amount of the last Query's period.
+    bool hasPeriodAmount(int row) const;
 
 public slots:
     // Reads the class's detail and shows it; a database error is shown in

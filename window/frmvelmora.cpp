@@ -12,6 +12,7 @@
 #include "clientdataset.h"
 #include "compressedstoredskin.h"
 #include "datasetprovider.h"
+#include "decimalamount.h"
 #include "memorytable.h"
 #include "monthlyquery.h"
 #include "pielabels.h"
@@ -294,7 +295,7 @@ void TFormVelmora::FormCreate()
     // the rows keep the order they were appended in.
     CDS_TMP->addFieldDef(QStringLiteral("ID"), MemoryTable::FieldType::String, 1);
     CDS_TMP->addFieldDef(QStringLiteral("NAME"), MemoryTable::FieldType::String, 10);
-    CDS_TMP->addFieldDef(QStringLiteral("RAMT"), MemoryTable::FieldType::Float);
+    CDS_TMP->addFieldDef(QStringLiteral("RAMT"), MemoryTable::FieldType::Decimal);
     CDS_TMP->addIndexDef(QStringLiteral("idIndex"), QStringLiteral("ID"));
     CDS_TMP->createDataSet();
     CDS_TMP->emptyDataSet();
@@ -361,18 +362,24 @@ void TFormVelmora::bsSkinButton1Click()
         const QString period = periodText(bsSkinEdit1->text(), bsSkinEdit2->text());
         const MonthlyQuery::Result result = m_monthlyQuery->run(period, categories);
 
-        // Every row the Query reached gets its amount and its points in
-        // both charts, in table order.
+        // Every row the Query reached gets its amount, digit for digit as
+        // the server summed it, and its points in both charts, in table
+        // order. The rows a failed Query did not reach lose theirs: an
+        // amount of the period before would read as this period's.
         CDS_TMP->first();
-        for (int row = 0; row < result.amounts.size() && !CDS_TMP->eof(); ++row) {
+        for (int row = 0; !CDS_TMP->eof(); ++row) {
+            const bool reached = row < result.sums.size();
+            const DecimalAmount amount = reached ? DecimalAmount::fromSumText(result.sums.at(row)) : DecimalAmount();
             CDS_TMP->edit();
-            CDS_TMP->setFieldValue(QStringLiteral("ramt"), result.amounts.at(row));
+            CDS_TMP->setFieldValue(QStringLiteral("ramt"), amount.isNull() ? QVariant() : amount.toVariant());
             CDS_TMP->post();
-            m_chartPoints->append({CDS_TMP->fieldText(0) + CDS_TMP->fieldText(1), CDS_TMP->fieldValue(2).toDouble()});
+            if (reached)
+                m_chartPoints->append({CDS_TMP->fieldText(0) + CDS_TMP->fieldText(1), amount.toDouble()});
             CDS_TMP->next();
         }
-        if (result.succeeded())
-            m_chartPoints->setLastQueryPeriod(period);
+        // The amounts on screen are this period's, whether or not all
+        // rows were reached.
+        m_chartPoints->setLastQueryPeriod(period);
         error = result.error;
     }
     // Shown once the wait cursor is gone.

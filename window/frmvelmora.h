@@ -59,8 +59,8 @@ public:
     // ACC_DATE: the trimmed year, "/", the month exactly as typed.
     static QString periodText(const QString &year, const QString &month);
 
-    // The points both charts show, and the period of the last Query that
-    // succeeded (null before one did).
+    // The points both charts show, and the period of the last Query, whose
+    // amounts the rows show (null before the first Query).
     ChartPointsModel *chartPoints() const { return m_chartPoints; }
     QString lastQueryPeriod() const;
     // The Query the button runs.

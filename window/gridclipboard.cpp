@@ -1,5 +1,7 @@
 #include "gridclipboard.h"
 
+#include "decimalamount.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QClipboard>
@@ -28,9 +30,12 @@ QString valueText(const QModelIndex &index)
     const QVariant value = index.data(Qt::EditRole);
     if (value.isNull())
         return QString();
-    // Two decimals as the grid shows them, without grouping, with a point.
+    // Exact amounts digit for digit, without grouping, with a point; other
+    // numbers at full precision, so that nothing reads rounder than it is.
+    if (value.userType() == qMetaTypeId<DecimalAmount>())
+        return value.value<DecimalAmount>().toString();
     if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float)
-        return QLocale::c().toString(value.toDouble(), 'f', 2);
+        return QLocale::c().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
     return cellText(index.data(Qt::DisplayRole).toString());
 }
 

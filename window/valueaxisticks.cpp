@@ -1,6 +1,7 @@
 #include "valueaxisticks.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -11,22 +12,45 @@ const int MostIntervals = 5;
 
 double niceStep(double span)
 {
-    // Whole numbers only: the labels show no decimals.
-    double power = 1;
-    while (span / power > MostIntervals * 10)
-        power *= 10;
-    for (;;) {
-        for (double factor : {1.0, 2.0, 5.0}) {
-            if (span / (factor * power) <= MostIntervals)
-                return factor * power;
-        }
-        power *= 10;
+    // Whole numbers only: the labels show no decimals. The power of ten
+    // comes from the span's logarithm, not by counting up to it.
+    const double power = std::fmax(1.0, std::pow(10.0, std::floor(std::log10(span / MostIntervals))));
+    for (double factor : {1.0, 2.0, 5.0}) {
+        if (span / (factor * power) <= MostIntervals)
+            return factor * power;
     }
+    return 10 * power;
+}
+
+// For amounts near the largest a double holds, where no round range holds
+// the bars: the range goes as far out as it can, with a tick at each end
+// only (Qt Charts places tick i at low + i * span / (ticks - 1), which must
+// stay finite). A span above the largest double would give Qt Charts an
+// infinite scale, so a range that wide is cut to half the largest double
+// either way, and the longest bars run out of the plot.
+ValueAxisTicks::Ticks outermost(double low, double high)
+{
+    const double largest = std::numeric_limits<double>::max();
+    ValueAxisTicks::Ticks ticks;
+    ticks.low = std::fmax(low * (1 + MarkRoom), -largest);
+    ticks.high = std::fmin(high * (1 + MarkRoom), largest);
+    if (!std::isfinite(ticks.high - ticks.low)) {
+        ticks.low = std::fmax(ticks.low, -largest / 2);
+        ticks.high = std::fmin(ticks.high, largest / 2);
+    }
+    ticks.step = ticks.high - ticks.low;
+    return ticks;
 }
 
 } // namespace
 
 namespace ValueAxisTicks {
+
+int Ticks::count() const
+{
+    // Each side divided on its own: the span itself may be beyond a double.
+    return qRound(high / step - low / step) + 1;
+}
 
 Ticks fit(double low, double high)
 {
@@ -34,6 +58,8 @@ Ticks fit(double low, double high)
     high = std::fmax(high, 0.0);
     if (!std::isfinite(low) || !std::isfinite(high) || (low == 0 && high == 0))
         return {};
+    if (!std::isfinite(high - low))
+        return outermost(low, high);
     Ticks ticks;
     ticks.step = niceStep(high - low);
     ticks.low = std::floor(low / ticks.step) * ticks.step;
@@ -47,7 +73,17 @@ Ticks fit(double low, double high)
         else if (low < 0 && tooTight(low - ticks.low))
             ticks.low -= ticks.step;
     }
+    if (!std::isfinite((ticks.high - ticks.low) * (ticks.count() - 1)))
+        return outermost(low, high);
     return ticks;
+}
+
+QString labelFormat(const Ticks &ticks)
+{
+    // Whole amounts as digits up to what a ledger's NUMERIC(18,2) holds;
+    // beyond, 300 digits would leave no room for the plot.
+    const double largest = std::fmax(std::fabs(ticks.low), std::fabs(ticks.high));
+    return largest < 1e18 ? QStringLiteral("%.0f") : QStringLiteral("%.4g");
 }
 
 void apply(QValueAxis *axis, const QVector<double> &amounts)
@@ -60,7 +96,8 @@ void apply(QValueAxis *axis, const QVector<double> &amounts)
     }
     const Ticks ticks = fit(low, high);
     axis->setRange(ticks.low, ticks.high);
-    axis->setTickCount(qRound((ticks.high - ticks.low) / ticks.step) + 1);
+    axis->setTickCount(ticks.count());
+    axis->setLabelFormat(labelFormat(ticks));
 }
 
 } // namespace ValueAxisTicks

@@ -1,3 +1,4 @@
+#include "chartpointsmodel.h"
 #include "frmvelmora.h"
 #include "frndatamod.h"
 #include "memorytable.h"
@@ -104,18 +105,22 @@ void TestServerConnection::overlongUserNameNeverReachesTheServer()
 void TestServerConnection::serverGoneBetweenQueries()
 {
     QCOMPARE(query(), QStringList());
-    QVERIFY(m_form->CDS_TMP->moveTo(0));
-    QVERIFY(m_form->CDS_TMP->setData(m_form->CDS_TMP->index(0, 2), 77.0));
+    QCOMPARE(amountTexts(m_form->CDS_TMP), QStringList({"10.00", "0.00", "0.00", "0.00", "2.50"}));
 
+    // April's Query meets no server: March's amounts must not stay under
+    // April's boxes, in the grid or in the charts.
     QVERIFY2(m_server.stop(), qPrintable(m_server.lastOutput()));
+    m_form->bsSkinEdit2->setText(QStringLiteral("04"));
     const QStringList messages = query();
     QVERIFY2(m_server.start(), qPrintable(m_server.lastOutput()));
     QCOMPARE(messages.size(), 1);
     QVERIFY2(!messages.first().isEmpty(), "the message names the failure");
-    // The failing first row keeps its amount.
-    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({77, 0, 0, 0, 2.5}));
+    QCOMPARE(amountTexts(m_form->CDS_TMP), QStringList({"", "", "", "", ""}));
+    QCOMPARE(m_form->chartPoints()->count(), 0);
+    QCOMPARE(m_form->lastQueryPeriod(), QStringLiteral("2024/04"));
 
     // The next Query reconnects instead of failing for the window's life.
+    m_form->bsSkinEdit2->setText(QStringLiteral("03"));
     QCOMPARE(query(), QStringList());
     QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({10, 0, 0, 0, 2.5}));
     QCOMPARE(m_module->SQLConnection1->openCount(), 2);

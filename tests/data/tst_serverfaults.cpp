@@ -153,7 +153,8 @@ void TestServerFaults::fault()
         QVERIFY2(messages.first().contains(part),
                  qPrintable(QStringLiteral("'%1' not in: %2").arg(part, messages.first())));
     QVERIFY(!messages.first().contains(m_server.password()));
-    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({99, 99, 99, 99, 99}));
+    // No row keeps an amount from before.
+    QCOMPARE(amountTexts(m_form->CDS_TMP), QStringList({"", "", "", "", ""}));
     QVERIFY(!m_module->SQLConnection1->isConnected());
     QVERIFY(m_form->isVisible() && m_form->isEnabled());
 
@@ -188,8 +189,9 @@ void TestServerFaults::killedWhileQueryRuns()
     QVERIFY2(messages.first().contains(QStringLiteral("connection"), Qt::CaseInsensitive),
              qPrintable(messages.first()));
     // One statement sums every row in one read of the month, and the kill
-    // came while it ran: no row was summed, all keep their amounts.
-    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({99, 99, 99, 99, 99}));
+    // came while it ran: no row was summed, and none keeps an amount from
+    // before.
+    QCOMPARE(amountTexts(m_form->CDS_TMP), QStringList({"", "", "", "", ""}));
     QVERIFY(!m_module->SQLConnection1->isConnected());
     QVERIFY(m_form->isVisible() && m_form->isEnabled());
 

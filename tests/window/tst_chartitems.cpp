@@ -21,6 +21,7 @@
 #include <QtCharts/QValueAxis>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
@@ -71,6 +72,8 @@ private slots:
     void valueAxisLabelsDiffer_data();
     void valueAxisLabelsDiffer();
     void valueAxisAfterFailedQuery();
+    void doublesAtTheirLimits_data();
+    void doublesAtTheirLimits();
     void pieLabelsApart_data();
     void pieLabelsApart();
     void emptyMonthPie();
@@ -336,6 +339,77 @@ void TestChartItems::valueAxisAfterFailedQuery()
     QCOMPARE(boxes.texts().size(), 1);
     QCOMPARE(m_form->chartPoints()->count(), 0);
     QCOMPARE(valueAxisLabels(), QStringList({QStringLiteral("1"), QStringLiteral("0")}));
+}
+
+void TestChartItems::doublesAtTheirLimits_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::newRow("-1e308 and 1e308") << "INSERT INTO ACC_MAST VALUES ('2024/03/01', '4101', 1e308);"
+                                         "INSERT INTO ACC_MAST VALUES ('2024/03/01', '5101', -1e308);";
+    QTest::newRow("-1.7e308 alone") << "INSERT INTO ACC_MAST VALUES ('2024/03/01', '6101', -1.7e308);";
+    QTest::newRow("the largest double both ways")
+        << "INSERT INTO ACC_MAST VALUES ('2024/03/01', '4101', 1.7976931348623157e308);"
+           "INSERT INTO ACC_MAST VALUES ('2024/03/01', '8101', -1.7976931348623157e308);";
+    // Each class's sum is a double, their sum is not.
+    QTest::newRow("totals that add up to infinity") << "INSERT INTO ACC_MAST VALUES ('2024/03/01', '4101', 1.5e308);"
+                                                       "INSERT INTO ACC_MAST VALUES ('2024/03/01', '6101', 1.5e308);"
+                                                       "INSERT INTO ACC_MAST VALUES ('2024/03/01', '7101', 1);";
+}
+
+void TestChartItems::doublesAtTheirLimits()
+{
+    QFETCH(QString, rows);
+    TestLedger ledger;
+    QVERIFY2(ledger.create(QStringLiteral(
+                 "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT DOUBLE PRECISION);")),
+             qPrintable(ledger.lastOutput()));
+    QVERIFY2(ledger.run(rows), qPrintable(ledger.lastOutput()));
+    ledger.writeConfig();
+    m_form.reset();
+    m_module.reset();
+    m_form = std::make_unique<TFormVelmora>();
+    m_module = std::make_unique<TDataModPub>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+
+    // The Query returns, without a message, with a point for every class.
+    query(QStringLiteral("03"));
+    QCOMPARE(m_form->chartPoints()->count(), 5);
+
+    // The value axis has a finite range, which Qt Charts took, around the
+    // bars it can hold, and labels that differ.
+    auto axis = qobject_cast<QValueAxis *>(barChart()->axes(Qt::Vertical).value(0));
+    QVERIFY(axis);
+    QVERIFY2(std::isfinite(axis->min()) && std::isfinite(axis->max()) && std::isfinite(axis->max() - axis->min()),
+             qPrintable(QStringLiteral("%1 .. %2").arg(axis->min()).arg(axis->max())));
+    QVERIFY(axis->min() < axis->max());
+    QVERIFY(axis->min() <= 0 && axis->max() >= 0);
+    QVERIFY(axis->tickCount() >= 2 && axis->tickCount() <= 12);
+    const QStringList labels = valueAxisLabels();
+    QVERIFY2(labels.size() >= 2, qPrintable(labels.join(QStringLiteral(", "))));
+    QVERIFY2(QSet<QString>(labels.begin(), labels.end()).size() == labels.size(),
+             qPrintable(labels.join(QStringLiteral(", "))));
+
+    // Shares and slices are parts of a finite whole.
+    double shares = 0;
+    for (int i = 0; i < m_form->chartPoints()->count(); ++i)
+        shares += m_form->chartPoints()->share(i);
+    QVERIFY2(qAbs(shares - 1) < 1e-9, qPrintable(QString::number(shares)));
+    auto pie = qobject_cast<QPieSeries *>(m_form->Chart2->chart()->series().value(0));
+    double angles = 0;
+    for (QPieSlice *slice : pie->slices())
+        angles += slice->angleSpan();
+    QVERIFY2(qAbs(angles - 360) < 1e-6, qPrintable(QString::number(angles)));
+
+    // Drawn, and still taking typing.
+    const QPixmap drawn = m_form->grab();
+    QVERIFY(!drawn.isNull());
+    if (qEnvironmentVariableIsSet("VELMORA_GRAB_DIR"))
+        drawn.save(qEnvironmentVariable("VELMORA_GRAB_DIR")
+                   + QStringLiteral("/limits-%1.png").arg(QTest::currentDataTag()));
+    m_form->bsSkinEdit2->clear();
+    QTest::keyClicks(m_form->bsSkinEdit2, QStringLiteral("04"));
+    QCOMPARE(m_form->bsSkinEdit2->text(), QStringLiteral("04"));
 }
 
 void TestChartItems::pieLabelsApart_data()

@@ -3,10 +3,13 @@
 #include "classdetailgestures.h"
 #include "classdetailquery.h"
 #include "classdetailwindow.h"
+#include "gridclipboard.h"
 #include "ledgerwindow.h"
 #include "memorytable.h"
 #include "modalrunner.h"
+#include "reportprinter.h"
 #include "sqlconnection.h"
+#include "tableamounts.h"
 #include "zebdbgrid.h"
 
 #include <QAccessible>
@@ -14,6 +17,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QScrollBar>
 #include <QTableView>
@@ -136,6 +141,100 @@ QPoint sliceCentre(QChartView *view, int index)
     return view->mapFromScene(chart->mapToScene(inChart));
 }
 
+// A page that keeps the texts painted on it, in order, and nothing else.
+class TextRecorder : public QPaintDevice
+{
+public:
+    QStringList texts() const { return m_engine.texts; }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return 1169;
+        case PdmHeight:
+            return 827;
+        case PdmWidthMM:
+            return 297;
+        case PdmHeightMM:
+            return 210;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 100;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine
+    {
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath &) override {}
+        Type type() const override { return User; }
+        QStringList texts;
+    };
+    mutable Engine m_engine;
+};
+
+// The detail window's rows, "account|amount|share" as displayed.
+QStringList shownRows(const ClassDetailWindow *window)
+{
+    QStringList rows;
+    const QAbstractItemModel *model = window->accountTable()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// A copied account table: the titles, then each account's number and
+// amount as text and its share as a number at full precision (its last
+// bit is the floating-point unit's, so compared as a double).
+struct CopiedAccount
+{
+    QString number;
+    QString amount;
+    double share;
+};
+
+void compareCopiedAccounts(const QString &copied, const QVector<CopiedAccount> &expected)
+{
+    const QStringList lines = copied.split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("科目\t金額\t佔比 (%)"));
+    QCOMPARE(lines.size(), expected.size() + 2);
+    QCOMPARE(lines.last(), QString());
+    for (int i = 0; i < expected.size(); ++i) {
+        const QStringList cells = lines.at(i + 1).split(QLatin1Char('\t'));
+        QCOMPARE(cells.size(), 3);
+        QCOMPARE(cells.at(0), expected.at(i).number);
+        QCOMPARE(cells.at(1), expected.at(i).amount);
+        bool ok = false;
+        QCOMPARE(QLocale::c().toDouble(cells.at(2), &ok), expected.at(i).share);
+        QVERIFY2(ok, qPrintable(cells.at(2)));
+    }
+}
+
 const QStringList MarchOfClass5{"5101|-300.50|120.0", "5102|50.00|-20.0", "合計|-250.50|100.0"};
 
 } // namespace
@@ -159,6 +258,10 @@ private slots:
     void databaseErrorShowsOneMessageAndLeavesTheWindowAsItWas();
     void detailCopiesPrintsAndIsDescribed();
     void textsFitAtTheScreensScale();
+    void failedQueryShowsNoOtherPeriod();
+    void amountsAreTheServersDigitForDigit();
+    void accountsThatDifferNeverLookAlike_data();
+    void accountsThatDifferNeverLookAlike();
 
 private:
     std::unique_ptr<ClassDetailWindow> openDirectly(const QString &code, const QString &name, const QString &period);
@@ -427,13 +530,14 @@ void TestClassDetailWindow::detailCopiesPrintsAndIsDescribed()
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 
-    // Copied as the main grid copies: plain numbers under the titles.
+    // Copied as the main grid copies: plain numbers under the titles, the
+    // shares at full precision (shown to a tenth, 100.0 and -0.0).
     QApplication::clipboard()->clear();
     window->accountTable()->setFocus();
     QTest::keyClick(window->accountTable(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(),
-             QStringLiteral(
-                 "科目\t金額\t佔比 (%)\n4101\t1234567.89\t100.00\n4102\t-7.50\t0.00\n合計\t1234560.39\t100.00\n"));
+    compareCopiedAccounts(QApplication::clipboard()->text(), {{"4101", "1234567.89", 100.0006075036961},
+                                                              {"4102", "-7.50", -0.0006075036961132376},
+                                                              {"合計", "1234560.39", 100}});
     QApplication::clipboard()->clear();
     window->monthsChart()->setFocus();
     QTest::keyClick(window->monthsChart(), Qt::Key_C, Qt::ControlModifier);
@@ -534,6 +638,193 @@ void TestClassDetailWindow::textsFitAtTheScreensScale()
     // Drawn at the screen's resolution, not scaled up.
     const QImage image = window->monthsChart()->grab().toImage();
     QCOMPARE(image.size(), (QSizeF(window->monthsChart()->size()) * window->devicePixelRatioF()).toSize());
+}
+
+void TestClassDetailWindow::failedQueryShowsNoOtherPeriod()
+{
+    // January 2026 sums in every class; February's class 7 overflows
+    // NUMERIC(18,2), so its Query fails there.
+    QVERIFY(m_window->ledger.run(
+        QStringLiteral("INSERT INTO ACC_MAST VALUES (30, '2026/01/05', '4101', 100);"
+                       "INSERT INTO ACC_MAST VALUES (31, '2026/01/05', '5101', 200);"
+                       "INSERT INTO ACC_MAST VALUES (32, '2026/01/05', '6101', 300);"
+                       "INSERT INTO ACC_MAST VALUES (33, '2026/01/05', '7101', 400);"
+                       "INSERT INTO ACC_MAST VALUES (34, '2026/01/05', '8101', 500);"
+                       "INSERT INTO ACC_MAST VALUES (35, '2026/02/05', '4101', 11);"
+                       "INSERT INTO ACC_MAST VALUES (36, '2026/02/05', '5101', 22);"
+                       "INSERT INTO ACC_MAST VALUES (37, '2026/02/05', '6101', 33);"
+                       "INSERT INTO ACC_MAST VALUES (38, '2026/02/05', '7101', 90000000000000000.00);"
+                       "INSERT INTO ACC_MAST VALUES (39, '2026/02/06', '7102', 90000000000000000.00);"
+                       "INSERT INTO ACC_MAST VALUES (40, '2026/02/05', '8101', 55);")));
+    TFormVelmora *form = m_window->form.get();
+    auto gestures = form->findChild<ClassDetailGestures *>();
+    QVERIFY(gestures);
+    m_window->query(QStringLiteral("2026"), QStringLiteral("01"));
+    QCOMPARE(amountTexts(form->CDS_TMP), QStringList({"100.00", "200.00", "300.00", "400.00", "500.00"}));
+
+    {
+        MessageBoxCatcher boxes;
+        m_window->query(QStringLiteral("2026"), QStringLiteral("02"));
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(QStringLiteral("overflow"), Qt::CaseInsensitive),
+                 qPrintable(boxes.texts().first()));
+    }
+    // February's amounts where the Query reached, none after: no row reads
+    // January's.
+    QCOMPARE(amountTexts(form->CDS_TMP), QStringList({"11.00", "22.00", "33.00", "", ""}));
+    QCOMPARE(form->CDS_TMP->index(3, 2).data().toString(), QString());
+    QCOMPARE(form->lastQueryPeriod(), QStringLiteral("2026/02"));
+    // The charts show the same three.
+    auto bars = qobject_cast<QBarSeries *>(form->Chart1->chart()->series().value(0));
+    QVector<double> barValues;
+    for (int i = 0; i < bars->barSets().first()->count(); ++i)
+        barValues << bars->barSets().first()->at(i);
+    QCOMPARE(barValues, (QVector<double>{11, 22, 33}));
+    QCOMPARE(qobject_cast<QPieSeries *>(form->Chart2->chart()->series().value(0))->count(), 3);
+
+    // Class 7 has no amount of February's: its detail does not open, for
+    // January or any period.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    form->zebdbgrid1->setFocus();
+    form->zebdbgrid1->setCurrentIndex(form->CDS_TMP->index(3, 1));
+    QCOMPARE(form->CDS_TMP->recNo(), 3);
+    QVERIFY(!gestures->gridAction()->isEnabled());
+    {
+        Seen seen;
+        watchDetail(&seen, 300);
+        // What every gesture calls: the grid's entry, a bar, a slice.
+        gestures->openRow(3);
+        QTest::qWait(400);
+        QVERIFY(!seen.shown);
+    }
+
+    // Class 6 got February's amount: its detail opens for February.
+    form->zebdbgrid1->setCurrentIndex(form->CDS_TMP->index(2, 1));
+    QVERIFY(gestures->gridAction()->isEnabled());
+    Seen seen;
+    watchDetail(&seen);
+    QTest::keyClick(form->zebdbgrid1, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(seen.shown);
+    QCOMPARE(seen.periods.value(11), QStringLiteral("2026/02"));
+    QCOMPARE(seen.rows, (QStringList{"6101|33.00|100.0", "合計|33.00|100.0"}));
+}
+
+void TestClassDetailWindow::amountsAreTheServersDigitForDigit()
+{
+    // Sums a double cannot hold to the cent: 2^53 + 1.01 + 0.02, and the
+    // ends of NUMERIC(18,2).
+    QVERIFY(m_window->ledger.run(
+        QStringLiteral("INSERT INTO ACC_MAST VALUES (50, '2026/03/01', '4101', 9007199254740993.01);"
+                       "INSERT INTO ACC_MAST VALUES (51, '2026/03/02', '4102', 0.02);"
+                       "INSERT INTO ACC_MAST VALUES (52, '2026/03/01', '5101', 92233720368547758.07);"
+                       "INSERT INTO ACC_MAST VALUES (53, '2026/03/01', '6101', -92233720368547758.08);")));
+    TFormVelmora *form = m_window->form.get();
+    m_window->query(QStringLiteral("2026"), QStringLiteral("03"));
+
+    // The grid.
+    const QStringList shown = {"9,007,199,254,740,993.03", "92,233,720,368,547,758.07", "-92,233,720,368,547,758.08",
+                               "0.00", "0.00"};
+    for (int row = 0; row < shown.size(); ++row)
+        QCOMPARE(form->CDS_TMP->index(row, 2).data().toString(), shown.at(row));
+
+    // Its copy.
+    const QStringList copied = GridClipboard::text(form->zebdbgrid1).split(QLatin1Char('\n'));
+    QCOMPARE(copied.mid(1, 3), (QStringList{"4\t營業收入\t9007199254740993.03", "5\t營業成本\t92233720368547758.07",
+                                            "6\t營業費用\t-92233720368547758.08"}));
+
+    // The printout.
+    ReportPrinter printer(form->zebdbgrid1, form->Chart1, form->Chart2);
+    TextRecorder page;
+    {
+        QPainter painter(&page);
+        printer.paint(&painter, QRectF(0, 0, page.width(), page.height()));
+    }
+    for (const QString &amount : shown.mid(0, 3))
+        QVERIFY2(page.texts().contains(amount), qPrintable(page.texts().join(QLatin1Char('|'))));
+
+    // The detail window: each account and the total, on screen and copied.
+    auto window = openDirectly(QStringLiteral("4"), QStringLiteral("營業收入"), QStringLiteral("2026/03"));
+    QVERIFY(window);
+    QCOMPARE(shownRows(window.get()), (QStringList{"4101|9,007,199,254,740,993.01|100.0", "4102|0.02|0.0",
+                                                   "合計|9,007,199,254,740,993.03|100.0"}));
+    compareCopiedAccounts(GridClipboard::text(window->accountTable()), {{"4101", "9007199254740993.01", 100},
+                                                                        {"4102", "0.02", 2.2204460492503128e-16},
+                                                                        {"合計", "9007199254740993.03", 100}});
+}
+
+void TestClassDetailWindow::accountsThatDifferNeverLookAlike_data()
+{
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QStringList>("shown");
+
+    // Bytes no character set shows, in a column of NONE: each its own.
+    QTest::newRow("bytes that are not text")
+        << "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8) CHARACTER SET NONE,"
+           " R_AMOUNT NUMERIC(15,2));"
+        << "INSERT INTO ACC_MAST VALUES ('2026/03/01', CAST(x'34FFFF' AS VARCHAR(8) CHARACTER SET NONE), 3);"
+           "INSERT INTO ACC_MAST VALUES ('2026/03/01', CAST(x'34FEFE' AS VARCHAR(8) CHARACTER SET NONE), 2);"
+           "INSERT INTO ACC_MAST VALUES ('2026/03/01', '4\\xFF', 1);"
+        << QStringList{"4\\xFF\\xFF|3.00|50.0", "4\\xFE\\xFE|2.00|33.3", "4\\\\xFF|1.00|16.7", "合計|6.00|100.0"};
+    // In OCTETS trailing blanks make another account.
+    QTest::newRow("trailing blanks")
+        << "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8) CHARACTER SET OCTETS,"
+           " R_AMOUNT NUMERIC(15,2));"
+        << "INSERT INTO ACC_MAST VALUES ('2026/03/01', '4A', 3);"
+           "INSERT INTO ACC_MAST VALUES ('2026/03/01', '4A  ', 2);"
+           "INSERT INTO ACC_MAST VALUES ('2026/03/01', '4B ', 1);"
+        << QStringList{"4A|3.00|50.0", "4A\\x20\\x20|2.00|33.3", "4B|1.00|16.7", "合計|6.00|100.0"};
+    // CHAR pads with blanks, which mean nothing there.
+    QTest::newRow("padding of CHAR")
+        << "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO CHAR(8), R_AMOUNT NUMERIC(15,2));"
+        << "INSERT INTO ACC_MAST VALUES ('2026/03/01', '4A', 3);"
+           "INSERT INTO ACC_MAST VALUES ('2026/03/01', '4B  ', 2);"
+        << QStringList{"4A|3.00|60.0", "4B|2.00|40.0", "合計|5.00|100.0"};
+    // An account whose entries have no amount has none to show, not 0.
+    QTest::newRow("all amounts NULL") << QString::fromLatin1(TestLedger::DefaultSchema)
+                                      << "INSERT INTO ACC_MAST VALUES (1, '2026/03/01', '4101', 5);"
+                                         "INSERT INTO ACC_MAST VALUES (2, '2026/03/01', '4102', NULL);"
+                                         "INSERT INTO ACC_MAST VALUES (3, '2026/03/02', '4102', NULL);"
+                                      << QStringList{"4101|5.00|100.0", "4102||", "合計|5.00|100.0"};
+}
+
+void TestClassDetailWindow::accountsThatDifferNeverLookAlike()
+{
+    QFETCH(QString, schema);
+    QFETCH(QString, rows);
+    QFETCH(QStringList, shown);
+    TestLedger ledger;
+    QVERIFY2(ledger.create(schema), qPrintable(ledger.lastOutput()));
+    QVERIFY2(ledger.run(rows), qPrintable(ledger.lastOutput()));
+    ledger.writeConfig();
+    m_window->module->SQLConnection1->close();
+
+    // Through the client API and through Qt's driver alike.
+    for (bool driverOnly : {false, true}) {
+        ClassDetailQuery query(QStringLiteral("DataModPub.SQLConnection1"));
+        query.setDriverOnly(driverOnly);
+        AccountBreakdown::Result accounts;
+        QVector<TwelveMonths::Month> months;
+        QString error;
+        QVERIFY2(query.accounts(QStringLiteral("2026/03"), QStringLiteral("4"), &accounts, &error), qPrintable(error));
+        ClassDetailWindow window(QStringLiteral("4"), QStringLiteral("營業收入"), QStringLiteral("2026/03"), accounts,
+                                 months);
+        const QStringList seen = shownRows(&window);
+        if (driverOnly && QTest::currentDataTag() == QLatin1String("bytes that are not text")) {
+            // Qt's driver hands the bytes over decoded, the unknown ones
+            // as U+FFFD: told apart only through the client API.
+            QCOMPARE(seen.size(), shown.size());
+            continue;
+        }
+        QCOMPARE(seen, shown);
+        // The copy reads the same numbers.
+        const QStringList copied = GridClipboard::text(window.accountTable()).split(QLatin1Char('\n'));
+        for (int row = 0; row < shown.size(); ++row)
+            QCOMPARE(copied.value(row + 1).section(QLatin1Char('\t'), 0, 0),
+                     shown.at(row).section(QLatin1Char('|'), 0, 0));
+    }
+    m_window->module->SQLConnection1->close();
 }
 
 int main(int argc, char *argv[])

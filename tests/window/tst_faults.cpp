@@ -25,7 +25,9 @@ namespace {
 const char GoodRows[] = "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, R_AMOUNT) VALUES ('2024/03/01', '4101', 10);"
                         "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, R_AMOUNT) VALUES ('2024/03/02', '7101', 3);";
 const QList<double> GoodAmounts = {10, 0, 0, 3, 0};
-const QList<double> Untouched = {99, 99, 99, 99, 99};
+// A failed Query leaves no amount of the period before: rows it did not
+// reach show none.
+const QStringList Emptied = {"", "", "", "", ""};
 
 bool createGood(TestLedger &ledger)
 {
@@ -39,7 +41,7 @@ struct Fault
     const char *name;
     std::function<bool(TestLedger &)> make;
     QStringList message;
-    QList<double> amountsAfter;
+    QStringList amountsAfter;
     std::function<bool(TestLedger &)> mend;
     bool needsPermissions = false;
 };
@@ -88,7 +90,7 @@ const QList<Fault> &faults()
         {"configuration file empty",
          [](TestLedger &l) { return writeConnections(l, QByteArray()); },
          {"Connection \"Quandor\" is not defined", "dbxconnections.ini"},
-         Untouched,
+         Emptied,
          mendConfig},
         {"configuration file binary",
          [](TestLedger &l) {
@@ -97,7 +99,7 @@ const QList<Fault> &faults()
                                                    19));
          },
          {"dbxconnections.ini: line 1 cannot be decoded: it is not UTF-8 or Big5 text"},
-         Untouched,
+         Emptied,
          mendConfig},
         {"configuration file of 100 MB (sparse)",
          [](TestLedger &l) {
@@ -107,7 +109,7 @@ const QList<Fault> &faults()
          },
          {"dbxconnections.ini: the file is 104857600 bytes, more than the 1048576 bytes a configuration file may "
           "have."},
-         Untouched,
+         Emptied,
          mendConfig},
         {"User_Name of 32 characters",
          [](TestLedger &l) {
@@ -115,12 +117,12 @@ const QList<Fault> &faults()
              return createGood(l);
          },
          {"Connection \"Quandor\": User_Name is 32 bytes long, more than the 31 the server takes."},
-         Untouched,
+         Emptied,
          mendConfig},
         {"entry without Database",
          [](TestLedger &l) { return writeConnections(l, "[Quandor]\r\nDriverName=Interbase\r\nUser_Name=sysdba\r\n"); },
          {"Connection \"Quandor\" names no Database"},
-         Untouched,
+         Emptied,
          mendConfig},
         {"database file missing",
          [](TestLedger &l) {
@@ -128,7 +130,7 @@ const QList<Fault> &faults()
              return !QFile::exists(l.databasePath());
          },
          {"Cannot connect to database", "ledger.fdb", "No such file or directory"},
-         Untouched,
+         Emptied,
          createGood},
         {"folder in place of the database file",
          [](TestLedger &l) {
@@ -136,7 +138,7 @@ const QList<Fault> &faults()
              return QDir().mkpath(l.databasePath());
          },
          {"Cannot connect to database", "ledger.fdb", "I/O error"},
-         Untouched,
+         Emptied,
          replaceFile},
         {"database file unreadable",
          [](TestLedger &l) {
@@ -144,7 +146,7 @@ const QList<Fault> &faults()
              return createGood(l) && QFile::setPermissions(l.databasePath(), QFileDevice::Permissions());
          },
          {"Cannot connect to database", "ledger.fdb", "Permission denied"},
-         Untouched,
+         Emptied,
          [](TestLedger &l) {
              return QFile::setPermissions(l.databasePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
          },
@@ -156,7 +158,7 @@ const QList<Fault> &faults()
              return file.open(QIODevice::WriteOnly) && file.write(QByteArray(8192, 'x')) == 8192;
          },
          {"Cannot connect to database", "ledger.fdb", "not a valid database"},
-         Untouched,
+         Emptied,
          replaceFile},
         {"ACC_MAST missing",
          [](TestLedger &l) {
@@ -167,7 +169,7 @@ const QList<Fault> &faults()
                  QStringLiteral("INSERT INTO ACC_OLD VALUES ('2024/03/01', '4101', 10);"));
          },
          {"Table unknown", "ACC_MAST"},
-         Untouched,
+         Emptied,
          [](TestLedger &l) {
              return execOrSay(
                         l,
@@ -184,7 +186,7 @@ const QList<Fault> &faults()
                  QString::fromLatin1(GoodRows).replace(QLatin1String("ACC_DATE"), QLatin1String("ACC_DAT")));
          },
          {"Column unknown", "ACC_DATE"},
-         Untouched,
+         Emptied,
          [](TestLedger &l) {
              return execOrSay(l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER ACC_DAT TO ACC_DATE")});
          }},
@@ -197,7 +199,7 @@ const QList<Fault> &faults()
                  QString::fromLatin1(GoodRows).replace(QLatin1String("ACC_NO"), QLatin1String("ACCNO")));
          },
          {"Column unknown", "ACC_NO"},
-         Untouched,
+         Emptied,
          [](TestLedger &l) { return execOrSay(l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER ACCNO TO ACC_NO")}); }},
         {"R_AMOUNT missing",
          [](TestLedger &l) {
@@ -208,7 +210,7 @@ const QList<Fault> &faults()
                  QString::fromLatin1(GoodRows).replace(QLatin1String("R_AMOUNT"), QLatin1String("AMOUNT")));
          },
          {"Column unknown", "R_AMOUNT"},
-         Untouched,
+         Emptied,
          [](TestLedger &l) { return execOrSay(l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER AMOUNT TO R_AMOUNT")}); }},
         {"R_AMOUNT text",
          [](TestLedger &l) {
@@ -219,7 +221,7 @@ const QList<Fault> &faults()
                  QLatin1String(GoodRows));
          },
          {"Argument for SUM in dialect 3 must be numeric"},
-         Untouched,
+         Emptied,
          [](TestLedger &l) {
              return execOrSay(
                  l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER R_AMOUNT TO R_TEXT"),
@@ -232,7 +234,7 @@ const QList<Fault> &faults()
                  QStringLiteral("INSERT INTO ACC_MAST VALUES ('2024/03/01', '4101', '2024-03-01');"));
          },
          {"Argument for SUM in dialect 3 must be numeric"},
-         Untouched,
+         Emptied,
          [](TestLedger &l) {
              return execOrSay(l, {QStringLiteral("ALTER TABLE ACC_MAST ALTER R_AMOUNT TO R_DAY"),
                                   QStringLiteral("ALTER TABLE ACC_MAST ADD R_AMOUNT NUMERIC(15,2)")})
@@ -250,7 +252,7 @@ const QList<Fault> &faults()
                                       "INSERT INTO ACC_MAST VALUES ('2024/03/04', '6102', 90000000000000000.00);"));
          },
          {"Integer overflow"},
-         {10, 0, 99, 99, 99},
+         QStringList{"10.00", "0.00", "", "", ""},
          [](TestLedger &l) {
              return execOrSay(l, {QStringLiteral("DELETE FROM ACC_MAST WHERE ACC_NO STARTING WITH '6'")});
          }},
@@ -265,7 +267,7 @@ const QList<Fault> &faults()
                                       "INSERT INTO ACC_MAST VALUES ('2024/03/04', '8102', 1.5e308);"));
          },
          {"Floating-point overflow"},
-         {10, 0, 0, 3, 99},
+         QStringList{"10.00", "0.00", "0.00", "3.00", ""},
          [](TestLedger &l) {
              return execOrSay(l, {QStringLiteral("DELETE FROM ACC_MAST WHERE ACC_NO STARTING WITH '8'")});
          }},
@@ -275,7 +277,7 @@ const QList<Fault> &faults()
              return createGood(l);
          },
          {"no permission for SELECT access to TABLE ACC_MAST"},
-         Untouched,
+         Emptied,
          [](TestLedger &l) { return execOrSay(l, {QStringLiteral("GRANT SELECT ON ACC_MAST TO CLERK")}); }},
     };
     return list;
@@ -334,8 +336,9 @@ void TestFaults::queryFault()
     qInfo("message: %s", qPrintable(QString(message).replace(QLatin1Char('\n'), QLatin1String(" | "))));
     for (const QString &part : f.message)
         QVERIFY2(message.contains(part), qPrintable(QStringLiteral("'%1' not in: %2").arg(part, message)));
-    QCOMPARE(amounts(form.CDS_TMP), f.amountsAfter);
-    QCOMPARE(pieSlices(form), int(f.amountsAfter.count(99) == 5 ? 0 : f.amountsAfter.indexOf(99)));
+    QCOMPARE(amountTexts(form.CDS_TMP), f.amountsAfter);
+    // The charts show the rows that have an amount, and no others.
+    QCOMPARE(pieSlices(form), int(f.amountsAfter.size() - f.amountsAfter.count(QString())));
     // A failed statement leaves the connection closed for the next try.
     QVERIFY(!module.SQLConnection1->isConnected());
 

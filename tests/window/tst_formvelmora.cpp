@@ -124,6 +124,8 @@ private slots:
     void inputBoxes();
     void categoryTable();
     void categoryTableRefusalIsShown();
+    void typedAmountKeepsItsDigits_data();
+    void typedAmountKeepsItsDigits();
     void chartsBeforeQuery();
 
     void periodText_data();
@@ -276,7 +278,7 @@ void TestFormVelmora::categoryTable()
     }
     QCOMPARE(table->field(0).size, 1);
     QCOMPARE(table->field(1).size, 10);
-    QVERIFY(table->field(2).type == MemoryTable::FieldType::Float);
+    QVERIFY(table->field(2).type == MemoryTable::FieldType::Decimal);
     QCOMPARE(table->indexDefs().value(0).name, QStringLiteral("idIndex"));
     QCOMPARE(m_form->zebdbgrid1->columnTitle(0), QStringLiteral("類號"));
     QCOMPARE(m_form->zebdbgrid1->columnTitle(1), QStringLiteral("類別"));
@@ -285,6 +287,58 @@ void TestFormVelmora::categoryTable()
     // The name column is wide enough for the longest name.
     const QFontMetrics metrics(m_form->zebdbgrid1->font());
     QVERIFY(m_form->zebdbgrid1->columnWidth(1) >= metrics.horizontalAdvance(names.at(4)));
+}
+
+void TestFormVelmora::typedAmountKeepsItsDigits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("held");
+    QTest::newRow("beyond a double's cents") << "9007199254740993.01"
+                                             << "9,007,199,254,740,993.01"
+                                             << "9007199254740993.01";
+    QTest::newRow("Taiwanese notation") << "1,234.5"
+                                        << "1,234.50"
+                                        << "1234.50";
+    QTest::newRow("blank: no amount") << ""
+                                      << ""
+                                      << "";
+    // Refused with a message; the cell keeps what it had.
+    QTest::newRow("not a number") << "12x"
+                                  << "0.00"
+                                  << "0.00";
+}
+
+void TestFormVelmora::typedAmountKeepsItsDigits()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, held);
+    Tzebdbgrid *grid = m_form->zebdbgrid1;
+    MemoryTable *table = m_form->CDS_TMP;
+    grid->setFocus();
+    grid->setCurrentIndex(table->index(0, 2));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("0.00"));
+    editor->selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
+    else
+        QTest::keyClicks(editor, typed);
+    MessageBoxCatcher boxes;
+    // Qt's editors commit Return a moment later.
+    QTest::keyClick(editor, Qt::Key_Return);
+    if (shown == QLatin1String("0.00")) {
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        QCOMPARE(boxes.texts().first(), QStringLiteral("\"12x\" is not a number."));
+    } else {
+        QTRY_VERIFY(QApplication::focusWidget() == grid);
+        QCOMPARE(boxes.texts(), QStringList());
+    }
+    QCOMPARE(table->index(0, 2).data().toString(), shown);
+    QCOMPARE(table->index(0, 2).data(Qt::EditRole).toString(), held);
 }
 
 void TestFormVelmora::chartsBeforeQuery()
@@ -535,7 +589,9 @@ void TestFormVelmora::failingRowStopsTheLoop()
     QVERIFY2(boxes.texts().first().contains(QStringLiteral("divide"), Qt::CaseInsensitive)
                  || boxes.texts().first().contains(QStringLiteral("Arithmetic"), Qt::CaseInsensitive),
              qPrintable(boxes.texts().first()));
-    QCOMPARE(amounts(table), QList<double>({10, 20, 99, 99, 99}));
+    // The rows after the failing one show no amount rather than one of
+    // another Query.
+    QCOMPARE(amountTexts(table), QStringList({"10.00", "20.00", "", "", ""}));
     const QList<Point> expected = {{Labels.at(0), 10}, {Labels.at(1), 20}};
     QCOMPARE(barPoints(*m_form), expected);
     QCOMPARE(piePoints(*m_form), expected);

@@ -7,6 +7,7 @@
 #include "popupmenu.h"
 #include "reportprinter.h"
 #include "sqlconnection.h"
+#include "tableamounts.h"
 #include "windowactions.h"
 #include "zebdbgrid.h"
 
@@ -91,7 +92,7 @@ private slots:
     void contextMenusShowTheirKeys_data();
     void contextMenusShowTheirKeys();
     void printPreviewsOnePage();
-    void printHeadingKeepsTheLastGoodPeriod();
+    void printHeadingNamesThePeriodOfTheAmounts();
     void printedPageHoldsTableAndCharts();
 
 private:
@@ -191,7 +192,7 @@ void TestWindowActions::copyKeepsCellsApart()
     // A name with a tab and a line break must not open new cells or rows.
     MemoryTable table;
     table.addFieldDef(QStringLiteral("NAME"), MemoryTable::FieldType::String, 10);
-    table.addFieldDef(QStringLiteral("RAMT"), MemoryTable::FieldType::Float);
+    table.addFieldDef(QStringLiteral("RAMT"), MemoryTable::FieldType::Decimal);
     table.createDataSet();
     table.append();
     QVERIFY(table.setFieldValue(0, QStringLiteral("a\tb\nc")));
@@ -285,7 +286,7 @@ void TestWindowActions::contextMenusShowTheirKeys()
         QCOMPARE(QApplication::clipboard()->image().size(), area->size() * area->devicePixelRatioF());
 }
 
-void TestWindowActions::printHeadingKeepsTheLastGoodPeriod()
+void TestWindowActions::printHeadingNamesThePeriodOfTheAmounts()
 {
     TFormVelmora *form = m_window->form.get();
     auto actions = form->findChild<WindowActions *>();
@@ -293,14 +294,16 @@ void TestWindowActions::printHeadingKeepsTheLastGoodPeriod()
     m_window->query(QStringLiteral("2024"), QStringLiteral("03"));
     QCOMPARE(form->lastQueryPeriod(), QStringLiteral("2024/03"));
 
-    // The next Query cannot connect: what was shown last stays the heading.
+    // The next Query cannot connect: the grid shows no amounts, none of
+    // March's, under April's heading.
     m_window->module->SQLConnection1->close();
     m_window->ledger.writeConfig(m_window->ledger.folder() + QStringLiteral("/missing.fdb"));
     MessageBoxCatcher boxes;
     m_window->query(QStringLiteral("2024"), QStringLiteral("04"));
     QCOMPARE(boxes.texts().size(), 1);
-    QCOMPARE(form->lastQueryPeriod(), QStringLiteral("2024/03"));
-    QCOMPARE(actions->reportSubtitle(), QStringLiteral("查詢期間 2024/03"));
+    QCOMPARE(form->lastQueryPeriod(), QStringLiteral("2024/04"));
+    QCOMPARE(actions->reportSubtitle(), QStringLiteral("查詢期間 2024/04"));
+    QCOMPARE(amountTexts(form->CDS_TMP), QStringList({"", "", "", "", ""}));
     QCOMPARE(form->chartPoints()->count(), 0);
 
     m_window->ledger.writeConfig();
