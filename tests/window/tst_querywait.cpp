@@ -47,9 +47,7 @@ public:
     GapMeter()
     {
         m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_largest = qMax(m_largest, m_clock.restart());
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_largest = qMax(m_largest, m_clock.restart()); });
         m_timer.start(10);
     }
     qint64 largest() const { return qMax(m_largest, m_clock.elapsed()); }
@@ -79,10 +77,14 @@ private slots:
     void cancel_data();
     void cancel();
     void inputWaitsForTheQuery();
+    void detailViewsCancel();
 
 private:
     bool markAmounts();
-    bool setLoops(int loops) { return m_server.run(m_database, QStringLiteral("UPDATE TUNING SET LOOPS = %1;").arg(loops)); }
+    bool setLoops(int loops)
+    {
+        return m_server.run(m_database, QStringLiteral("UPDATE TUNING SET LOOPS = %1;").arg(loops));
+    }
     // When the window stopped waiting, on the clock given.
     void watchWaitEnd(const QElapsedTimer &clock, qint64 *at)
     {
@@ -188,9 +190,10 @@ void TestQueryWait::cancel()
     bool paused = false;
     watchWaitEnd(clock, &waitEndedAt);
     // The statement runs by then; the server stops half a second before
-    // the user gives up.
-    QTimer::singleShot(1000, this, [&] { paused = serverStops && m_server.pause(); });
-    QTimer::singleShot(1500, this, [&] {
+    // the user gives up. (Timers that never fired go with `scope`.)
+    QObject scope;
+    QTimer::singleShot(1000, &scope, [&] { paused = serverStops && m_server.pause(); });
+    QTimer::singleShot(1500, &scope, [&] {
         stoppedAt = clock.elapsed();
         stop(this);
     });
@@ -224,7 +227,8 @@ void TestQueryWait::inputWaitsForTheQuery()
     int queries = 0;
     connect(m_form.get(), &TFormVelmora::queryFinished, this, [&queries] { ++queries; });
     bool typed = false;
-    QTimer::singleShot(500, this, [&] {
+    QObject scope;
+    QTimer::singleShot(500, &scope, [&] {
         // Another Query, by the button, by Enter and by F5, and an edit in
         // the grid, typed and by double click.
         QTest::mouseClick(m_form->bsSkinButton1, Qt::LeftButton);
@@ -248,6 +252,50 @@ void TestQueryWait::inputWaitsForTheQuery()
     for (const QLineEdit *editor : m_form->zebdbgrid1->findChildren<QLineEdit *>())
         QVERIFY(!editor->isVisible());
     QCOMPARE(amounts(m_form->CDS_TMP), GoodAmounts);
+}
+
+void TestQueryWait::detailViewsCancel()
+{
+    QCOMPARE(query(), QStringList());
+    QVERIFY(m_form->CDS_TMP->moveTo(2));
+    m_form->zebdbgrid1->setFocus();
+    // Class 6's accounts take long, and the server stops under them.
+    QVERIFY(setLoops(75000000));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 escapedAt = -1;
+    qint64 waitEndedAt = -1;
+    watchWaitEnd(clock, &waitEndedAt);
+    QObject scope;
+    QTimer::singleShot(500, &scope, [&] { QVERIFY(m_server.pause()); });
+    QTimer::singleShot(1000, &scope, [&] {
+        escapedAt = clock.elapsed();
+        QTest::keyClick(m_form->zebdbgrid1, Qt::Key_Escape);
+    });
+    {
+        MessageBoxCatcher boxes;
+        QTest::keyClick(m_form->zebdbgrid1, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(boxes.texts(), QStringList{QLatin1String(Cancelled)});
+    }
+    qInfo("the wait ended %lld ms after Escape", waitEndedAt - escapedAt);
+    QVERIFY(escapedAt >= 0);
+    QVERIFY2(waitEndedAt - escapedAt < 1000, qPrintable(QString::number(waitEndedAt - escapedAt)));
+    QVERIFY(m_form->isVisible());
+
+    // Back again, the view opens.
+    QVERIFY(m_server.resume());
+    QVERIFY2(setLoops(0), qPrintable(m_server.lastOutput()));
+    m_form->activateWindow();
+    m_form->zebdbgrid1->setFocus();
+    QTRY_VERIFY(m_form->zebdbgrid1->hasFocus());
+    QString opened;
+    const ModalCall closed = whenModal("ClassDetailWindow", [&opened](QWidget *window) {
+        opened = window->windowTitle();
+        window->close();
+    });
+    QTest::keyClick(m_form->zebdbgrid1, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(closed.done());
+    QVERIFY2(opened.contains(QStringLiteral("營業費用")), qPrintable(opened));
 }
 
 QTEST_MAIN(TestQueryWait)
