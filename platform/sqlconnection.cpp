@@ -173,6 +173,12 @@ qint64 SqlConnection::connectingFor() const
     return m_connecting ? now() - m_connectingSince : -1;
 }
 
+QString SqlConnection::connectingTo() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_connectingTo;
+}
+
 bool SqlConnection::abandonConnect(const QString &reason)
 {
     QMutexLocker lock(&m_mutex);
@@ -275,6 +281,12 @@ bool SqlConnection::open()
     quint64 attempt = 0;
     {
         QMutexLocker lock(&m_mutex);
+        // Cancelled while the configuration was read: nothing to wait for.
+        if (m_cancelled) {
+            m_lastError = tr("The Query was cancelled.");
+            return false;
+        }
+        m_connectingTo = database;
         attempt = ++m_attempts;
         m_connecting = attempt;
         m_connectingSince = now();

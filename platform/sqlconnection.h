@@ -73,6 +73,8 @@ public:
     // How long the attempt to connect under way has waited, in
     // milliseconds; -1 when none is under way.
     qint64 connectingFor() const;
+    // The Database of the attempt under way, or of the last one.
+    QString connectingTo() const;
     // Gives the attempt under way up: when the server answers at last, or
     // the client library gives up, that open() fails and undoes what it
     // made, touching nothing a later attempt uses. False when no attempt
@@ -129,6 +131,7 @@ private:
     quint64 m_attempts = 0;
     quint64 m_connecting = 0;
     qint64 m_connectingSince = 0;
+    QString m_connectingTo;
     QVector<quint64> m_abandoned;
     std::atomic<int> m_openCount{0};
 };

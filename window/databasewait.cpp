@@ -143,7 +143,7 @@ bool DatabaseWait::over()
         return false;
     const SqlConnection *connection = m_thread->connection();
     const bool connecting = connection->connectingFor() >= 0;
-    const QString database = connection->param(QStringLiteral("Database")).trimmed();
+    const QString database = connection->connectingTo();
     m_thread->letGo(m_ticket);
     if (connecting)
         m_message = tr("Cannot connect to database \"%1\" (connection \"%2\"): the server did not answer within %3 "

@@ -58,6 +58,25 @@ private:
     qint64 m_largest = 0;
 };
 
+// A window of the host's, asked to repaint every 100 ms.
+class HostWindow : public QWidget
+{
+public:
+    HostWindow()
+    {
+        resize(200, 100);
+        connect(&m_timer, &QTimer::timeout, this, [this] { update(); });
+        m_timer.start(100);
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+
+private:
+    QTimer m_timer;
+};
+
 } // namespace
 
 class TestQueryWait;
@@ -141,14 +160,21 @@ void TestQueryWait::serverThatNeverAnswers()
     openWindow(QStringLiteral("127.0.0.1/%1:/srv/ledger.fdb").arg(silent.serverPort()));
     QVERIFY(markAmounts());
 
+    HostWindow host;
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
     for (int attempt = 1; attempt <= 2; ++attempt) {
+        host.paints = 0;
         GapMeter gaps;
         QElapsedTimer clock;
         clock.start();
         const QStringList messages = query();
         const qint64 elapsed = clock.elapsed();
-        qInfo("attempt %d: message after %lld ms, largest gap on the UI thread %lld ms", attempt, elapsed,
-              gaps.largest());
+        qInfo("attempt %d: message after %lld ms, largest gap on the UI thread %lld ms, host window painted %d "
+              "times",
+              attempt, elapsed, gaps.largest(), host.paints);
+        // Ten seconds of waiting: about a hundred repaints.
+        QVERIFY2(host.paints >= 50, qPrintable(QString::number(host.paints)));
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().contains(QStringLiteral("Cannot connect to database \"127.0.0.1/")),
                  qPrintable(messages.first()));
