@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
@@ -186,6 +187,22 @@ void TestQueryWait::serverThatNeverAnswers()
         QVERIFY(!m_module->SQLConnection1->isConnected());
         QVERIFY(m_form->isVisible());
     }
+
+    // Both attempts still wait for the listener when the window and its
+    // module go, which does not wait for them. When the listener drops
+    // them, each ends by itself on its own thread and takes its Qt
+    // connection, and the last one the connection object, with it.
+    auto attempts = [] { return QSqlDatabase::connectionNames().filter(QStringLiteral("DataModPub.SQLConnection1")); };
+    QCOMPARE(attempts().size(), 2);
+    QElapsedTimer clock;
+    clock.start();
+    closeWindow();
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(attempts().size(), 2);
+    while (silent.hasPendingConnections())
+        delete silent.nextPendingConnection();
+    silent.close();
+    QTRY_VERIFY_WITH_TIMEOUT(attempts().isEmpty(), 10000);
 }
 
 void TestQueryWait::cancel_data()
