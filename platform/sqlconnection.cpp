@@ -329,19 +329,31 @@ bool SqlConnection::open()
             tr("Cannot connect to database \"%1\" (connection \"%2\"): %3").arg(database, m_connectionName, error));
 
     ++m_openCount;
+    isc_db_handle attachment = 0;
+    const FirebirdClient *client = FirebirdClient::instance();
+    const bool reachable = client && FirebirdClient::attachmentOf(db, &attachment);
+    {
+        // Open from here on, so that a cancel reaches what follows.
+        QMutexLocker lock(&m_mutex);
+        m_openedAs = name;
+        m_openedOn = QThread::currentThread();
+        m_attachment = attachment;
+        m_connected = true;
+    }
     // One round trip, once per connection: the statements chosen for the
     // server depend on it.
-    isc_db_handle attachment = 0;
-    QString version;
-    const FirebirdClient *client = FirebirdClient::instance();
-    if (client && FirebirdClient::attachmentOf(db, &attachment))
-        version = client->serverVersion(attachment);
-    QMutexLocker lock(&m_mutex);
-    m_openedAs = name;
-    m_openedOn = QThread::currentThread();
-    m_attachment = attachment;
-    m_connected = true;
-    m_serverVersion = version;
+    const QString version = reachable ? client->serverVersion(attachment) : QString();
+    bool cancelled = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_serverVersion = version;
+        cancelled = m_cancelled;
+    }
+    // A cancel that came while connecting found nothing to stop yet.
+    if (cancelled) {
+        close();
+        return fail(tr("The Query was cancelled."));
+    }
     return true;
 }
 
