@@ -40,7 +40,9 @@ Tzebdbgrid::Tzebdbgrid(QWidget *parent)
     m_focusReport->setSingleShot(true);
     m_focusReport->setInterval(0);
     connect(m_focusReport, &QTimer::timeout, this, [this] {
-        if (hasFocus())
+        if (m_reportsHeld)
+            m_reportHeld = true;
+        else if (hasFocus())
             reportFocusedCell();
     });
 
@@ -275,6 +277,15 @@ void Tzebdbgrid::focusInEvent(QFocusEvent *event)
     // Qt reports the grid itself as focused once this returns; the current
     // cell comes after it, so that readers land on the cell.
     m_focusReport->start();
+}
+
+void Tzebdbgrid::setReportsHeld(bool held)
+{
+    m_reportsHeld = held;
+    if (!held && m_reportHeld) {
+        m_reportHeld = false;
+        m_focusReport->start();
+    }
 }
 
 void Tzebdbgrid::reportFocusedCell()

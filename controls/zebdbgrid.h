@@ -29,6 +29,11 @@ public:
 
     explicit Tzebdbgrid(QWidget *parent = nullptr);
 
+    // While held, the cell under the cursor is told to a screen reader
+    // only when released: a Query that waits for the server moves the
+    // cursor before and after, and the reader hears where it stops.
+    void setReportsHeld(bool held);
+
     bool zebra() const { return m_zebra; }
     void setZebra(bool on);
     QColor zebraColor() const { return m_zebraColor; }
@@ -107,6 +112,8 @@ private:
     QPointer<MemoryTable> m_table;
     // Tells screen readers about the current cell a little later.
     QTimer *m_focusReport = nullptr;
+    bool m_reportsHeld = false;
+    bool m_reportHeld = false;
     int m_rowsToFit = 0;
     QAction *m_appendAction = nullptr;
     QAction *m_insertAction = nullptr;

@@ -1,5 +1,6 @@
 #include "frndatamod.h"
 
+#include "databasethread.h"
 #include "datamodules.h"
 #include "sqlconnection.h"
 
@@ -37,13 +38,16 @@ TDataModPub::TDataModPub(QObject *parent)
         {QStringLiteral("Trim Char"), QStringLiteral("False")},
     });
 
+    DatabaseThread1 = new DatabaseThread(SQLConnection1, this);
+    DatabaseThread1->setObjectName(QStringLiteral("DatabaseThread1"));
+
     DataModules::add(this);
 }
 
 TDataModPub::~TDataModPub()
 {
     DataModules::remove(this);
-    // Close while the module still has its name: the Qt SQL connection is
-    // named after it.
-    delete SQLConnection1;
+    // The thread closes the connection and deletes it, or leaves both to
+    // an attempt that was given up and has not returned yet.
+    delete DatabaseThread1;
 }

@@ -32,6 +32,7 @@ bool FirebirdClient::resolve()
     QLibrary library(QStringLiteral("fbclient"), 2);
     if (!library.load())
         return false;
+    resolveInto(library, "fb_cancel_operation", &cancelOperation);
     return resolveInto(library, "isc_start_multiple", &startMultiple)
         && resolveInto(library, "isc_commit_transaction", &commitTransaction)
         && resolveInto(library, "isc_rollback_transaction", &rollbackTransaction)

@@ -48,6 +48,8 @@ public:
     decltype(&isc_database_info) databaseInfo = nullptr;
     decltype(&fb_interpret) interpret = nullptr;
     decltype(&isc_vax_integer) vaxInteger = nullptr;
+    // Firebird 2.5 and later; null with an older client.
+    decltype(&fb_cancel_operation) cancelOperation = nullptr;
 
 private:
     FirebirdClient() = default;

@@ -4,8 +4,10 @@
 #include "firebirdclient.h"
 #include "profilefile.h"
 
+#include <QDeadlineTimer>
 #include <QLibrary>
 #include <QSqlError>
+#include <QThread>
 
 namespace {
 
@@ -36,6 +38,18 @@ int sentBytes(const QString &value)
     return qMax(int(value.toUtf8().size()), int(value.toLocal8Bit().size()));
 }
 
+// Qt SQL connection names are global to the process.
+QMutex &connectionNamesMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+qint64 now()
+{
+    return QDeadlineTimer::current().deadline();
+}
+
 QString platformVendorLibrary(const QString &name)
 {
 #ifdef Q_OS_WIN
@@ -59,6 +73,7 @@ SqlConnection::SqlConnection(QObject *parent)
 SqlConnection::~SqlConnection()
 {
     close();
+    closeOpenedHere();
 }
 
 QString SqlConnection::param(const QString &key) const
@@ -78,40 +93,181 @@ QString SqlConnection::sqlConnectionName() const
 
 bool SqlConnection::isConnected() const
 {
-    return !m_openedAs.isEmpty() && QSqlDatabase::database(m_openedAs, false).isOpen();
+    QMutexLocker lock(&m_mutex);
+    return m_connected;
+}
+
+QString SqlConnection::lastError() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastError;
+}
+
+QString SqlConnection::serverVersion() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_serverVersion;
 }
 
 QSqlDatabase SqlConnection::database() const
 {
-    return m_openedAs.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_openedAs, false);
+    QMutexLocker lock(&m_mutex);
+    if (!m_connected || m_openedOn != QThread::currentThread())
+        return QSqlDatabase();
+    return QSqlDatabase::database(m_openedAs, false);
 }
 
 void SqlConnection::close()
 {
-    if (m_openedAs.isEmpty())
-        return;
-    emit closing();
-    m_serverVersion.clear();
+    QString name;
+    bool here = false;
     {
-        QSqlDatabase db = QSqlDatabase::database(m_openedAs, false);
-        db.close();
+        QMutexLocker lock(&m_mutex);
+        if (m_openedAs.isEmpty())
+            return;
+        here = m_openedOn == QThread::currentThread();
     }
-    QSqlDatabase::removeDatabase(m_openedAs);
-    m_openedAs.clear();
+    emit closing();
+    {
+        QMutexLocker lock(&m_mutex);
+        name = m_openedAs;
+        if (!here)
+            m_givenUp.append({m_openedAs, m_openedOn});
+        m_openedAs.clear();
+        m_openedOn = nullptr;
+        m_attachment = 0;
+        m_connected = false;
+        m_serverVersion.clear();
+    }
+    if (here) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QMutexLocker names(&connectionNamesMutex());
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+void SqlConnection::releaseGivenUp()
+{
+    QStringList names;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (int i = m_givenUp.size() - 1; i >= 0; --i) {
+            if (m_givenUp.at(i).thread == QThread::currentThread())
+                names << m_givenUp.takeAt(i).name;
+        }
+    }
+    for (const QString &name : names) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QMutexLocker lock(&connectionNamesMutex());
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+void SqlConnection::closeOpenedHere()
+{
+    bool here = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        here = !m_openedAs.isEmpty() && m_openedOn == QThread::currentThread();
+    }
+    if (here)
+        close();
+    releaseGivenUp();
 }
 
 bool SqlConnection::fail(const QString &message)
 {
+    QMutexLocker lock(&m_mutex);
     m_lastError = message;
     return false;
 }
 
+qint64 SqlConnection::connectingFor() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_connecting ? now() - m_connectingSince : -1;
+}
+
+QString SqlConnection::connectingTo() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_connectingTo;
+}
+
+bool SqlConnection::abandonConnect(const QString &reason)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_connecting)
+        return false;
+    m_abandoned.append(m_connecting);
+    m_connecting = 0;
+    m_lastError = reason;
+    return true;
+}
+
+void SqlConnection::cancel(bool abort)
+{
+    isc_db_handle attachment = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_cancelled = true;
+        attachment = m_attachment;
+    }
+    // The client library takes a cancel from any thread: that is what it
+    // is for. The handle is the driver's, valid until the connection closes
+    // on its own thread, which a cancel does not wait for.
+    const FirebirdClient *client = FirebirdClient::instance();
+    if (attachment && client && client->cancelOperation) {
+        ISC_STATUS_ARRAY status = {};
+        client->cancelOperation(status, &attachment, abort ? fb_cancel_abort : fb_cancel_raise);
+    }
+}
+
+bool SqlConnection::isCancelled() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_cancelled;
+}
+
+void SqlConnection::beginJob()
+{
+    QMutexLocker lock(&m_mutex);
+    m_cancelled = false;
+}
+
+QString SqlConnection::freeConnectionName() const
+{
+    const QString base = sqlConnectionName();
+    QString name = base;
+    for (int n = 2; QSqlDatabase::contains(name); ++n)
+        name = base + QStringLiteral("#%1").arg(n);
+    return name;
+}
+
 bool SqlConnection::open()
 {
-    if (isConnected())
-        return true;
+    releaseGivenUp();
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_cancelled) {
+            m_lastError = tr("The Query was cancelled.");
+            return false;
+        }
+        if (m_connected && m_openedOn == QThread::currentThread())
+            return true;
+    }
+    // Open on another thread, or closed: whatever is left goes first.
     close();
-    m_lastError.clear();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_lastError.clear();
+    }
 
     if (m_loadParamsOnConnect && !loadConfiguration())
         return false;
@@ -160,30 +316,82 @@ bool SqlConnection::open()
     if (!charSet.isEmpty())
         options << QStringLiteral("ISC_DPB_LC_CTYPE=") + charSet;
 
-    const QString name = sqlConnectionName();
-    QString error;
+    quint64 attempt = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(qtDriver, name);
-        db.setDatabaseName(database);
-        db.setUserName(param(QStringLiteral("User_Name")));
-        db.setPassword(param(QStringLiteral("Password")));
-        db.setConnectOptions(options.join(QLatin1Char(';')));
-        if (!db.open())
-            error = db.lastError().text();
+        QMutexLocker lock(&m_mutex);
+        // Cancelled while the configuration was read: nothing to wait for.
+        if (m_cancelled) {
+            m_lastError = tr("The Query was cancelled.");
+            return false;
+        }
+        m_connectingTo = database;
+        attempt = ++m_attempts;
+        m_connecting = attempt;
+        m_connectingSince = now();
     }
-    if (!error.isEmpty()) {
+    QString name;
+    QSqlDatabase db;
+    {
+        QMutexLocker names(&connectionNamesMutex());
+        name = freeConnectionName();
+        db = QSqlDatabase::addDatabase(qtDriver, name);
+    }
+    db.setDatabaseName(database);
+    db.setUserName(param(QStringLiteral("User_Name")));
+    db.setPassword(param(QStringLiteral("Password")));
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    // The wait for the server: Qt's driver gives the client library no
+    // time limit, so whoever waits for this thread keeps one and may give
+    // the attempt up (abandonConnect()).
+    const bool opened = db.open();
+    const QString error = opened ? QString() : db.lastError().text();
+
+    bool abandoned = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        abandoned = m_abandoned.removeOne(attempt);
+        if (m_connecting == attempt)
+            m_connecting = 0;
+    }
+    if (abandoned || !opened) {
+        db.close();
+        db = QSqlDatabase();
+        QMutexLocker names(&connectionNamesMutex());
         QSqlDatabase::removeDatabase(name);
+    }
+    // Given up: the caller's work is over, whatever the server said.
+    if (abandoned)
+        return false;
+    if (!opened)
         return fail(
             tr("Cannot connect to database \"%1\" (connection \"%2\"): %3").arg(database, m_connectionName, error));
-    }
-    m_openedAs = name;
+
     ++m_openCount;
-    // One round trip, once per connection: the statements chosen for the
-    // server depend on it.
     isc_db_handle attachment = 0;
     const FirebirdClient *client = FirebirdClient::instance();
-    if (client && FirebirdClient::attachmentOf(this->database(), &attachment))
-        m_serverVersion = client->serverVersion(attachment);
+    const bool reachable = client && FirebirdClient::attachmentOf(db, &attachment);
+    {
+        // Open from here on, so that a cancel reaches what follows.
+        QMutexLocker lock(&m_mutex);
+        m_openedAs = name;
+        m_openedOn = QThread::currentThread();
+        m_attachment = attachment;
+        m_connected = true;
+    }
+    // One round trip, once per connection: the statements chosen for the
+    // server depend on it.
+    const QString version = reachable ? client->serverVersion(attachment) : QString();
+    bool cancelled = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_serverVersion = version;
+        cancelled = m_cancelled;
+    }
+    // A cancel that came while connecting found nothing to stop yet.
+    if (cancelled) {
+        close();
+        return fail(tr("The Query was cancelled."));
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "amountformat.h"
 #include "chartaccessible.h"
 #include "chartpointsmodel.h"
+#include "databasewait.h"
 #include "frmvelmora.h"
 #include "zebdbgrid.h"
 
@@ -34,8 +35,18 @@ void followPoints(TFormVelmora *form)
     auto timer = new QTimer(form);
     timer->setSingleShot(true);
     timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, form, describe);
+    // A Query that waits for the server clears the points first: the reader
+    // hears the charts once it is over.
+    const DatabaseWait *wait = form->databaseWait();
+    QObject::connect(timer, &QTimer::timeout, form, [describe, wait] {
+        if (!wait->isWaiting())
+            describe();
+    });
     QObject::connect(model, &ChartPointsModel::pointsChanged, timer, [timer] { timer->start(); });
+    QObject::connect(wait, &DatabaseWait::waitingChanged, timer, [timer](bool waiting) {
+        if (!waiting)
+            timer->start();
+    });
     describe();
 }
 

@@ -4,6 +4,7 @@
 #include "chartpointsmodel.h"
 #include "classdetailquery.h"
 #include "classdetailwindow.h"
+#include "databasewait.h"
 #include "frmvelmora.h"
 #include "memorytable.h"
 #include "sqldataset.h"
@@ -122,19 +123,33 @@ void ClassDetailGestures::openRow(int row)
     const QString code = table->data(table->index(row, 0), Qt::EditRole).toString();
     const QString name = table->data(table->index(row, 1), Qt::EditRole).toString();
 
-    AccountBreakdown::Result accounts;
-    QVector<TwelveMonths::Month> months;
-    QString error;
-    bool ok = false;
+    struct Views
+    {
+        AccountBreakdown::Result accounts;
+        QVector<TwelveMonths::Month> months;
+        QString error;
+        bool ok = false;
+    };
+    std::optional<Views> views;
     {
         WaitCursor wait;
-        ok = m_query->accounts(period, code, &accounts, &error) && m_query->twelveMonths(period, code, &months, &error);
+        // On the connection's thread, as the Query runs.
+        ClassDetailQuery *query = m_query;
+        views = m_form->databaseWait()->run([=] {
+            Views views;
+            views.ok = query->accounts(period, code, &views.accounts, &views.error)
+                    && query->twelveMonths(period, code, &views.months, &views.error);
+            return views;
+        });
     }
-    if (!ok) {
-        QMessageBox::critical(m_form, m_form->windowTitle(), error);
+    if (!views)
+        views = Views{{}, {}, m_form->databaseWait()->message(), false};
+    if (!views->ok) {
+        if (m_form->isVisible())
+            QMessageBox::critical(m_form, m_form->windowTitle(), views->error);
         return;
     }
-    ClassDetailWindow window(code, name, period, accounts, months, m_form);
+    ClassDetailWindow window(code, name, period, views->accounts, views->months, m_form);
     window.exec();
 }
 

@@ -11,6 +11,7 @@
 #include "classdetailgestures.h"
 #include "clientdataset.h"
 #include "compressedstoredskin.h"
+#include "databasewait.h"
 #include "datasetprovider.h"
 #include "decimalamount.h"
 #include "memorytable.h"
@@ -208,6 +209,8 @@ void TFormVelmora::setupUi()
     ClientDataSet1->setObjectName(QStringLiteral("ClientDataSet1"));
     ClientDataSet1->setProvider(DataSetProvider1);
     m_monthlyQuery = new MonthlyQuery(ClientDataSet1, SQLDataSet1->sqlConnection(), this);
+    m_databaseWait = new DatabaseWait(this, SQLDataSet1->sqlConnection());
+    connect(m_databaseWait, &DatabaseWait::waitingChanged, zebdbgrid1, &Tzebdbgrid::setReportsHeld);
 
     CDS_TMP = new MemoryTable(this);
     CDS_TMP->setObjectName(QStringLiteral("CDS_TMP"));
@@ -360,7 +363,14 @@ void TFormVelmora::bsSkinButton1Click()
         for (CDS_TMP->first(); !CDS_TMP->eof(); CDS_TMP->next())
             categories.append({CDS_TMP->fieldText(0), CDS_TMP->fieldText(1)});
         const QString period = periodText(bsSkinEdit1->text(), bsSkinEdit2->text());
-        const MonthlyQuery::Result result = m_monthlyQuery->run(period, categories);
+        // On the connection's thread; the window stays live, Escape cancels.
+        const std::optional<MonthlyQuery::Result> sums = m_databaseWait->run(
+            [=] { return m_monthlyQuery->run(period, categories); });
+        MonthlyQuery::Result result;
+        if (sums)
+            result = *sums;
+        else
+            result.error = m_databaseWait->message();
 
         // Every row the Query reached gets its amount, digit for digit as
         // the server summed it, and its points in both charts, in table
@@ -382,8 +392,9 @@ void TFormVelmora::bsSkinButton1Click()
         m_chartPoints->setLastQueryPeriod(period);
         error = result.error;
     }
-    // Shown once the wait cursor is gone.
-    if (!error.isEmpty())
+    // Shown once the wait cursor is gone; not when the window was closed
+    // during the Query.
+    if (!error.isEmpty() && isVisible())
         showError(error);
     emit queryFinished(error);
 }

@@ -16,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class ChartPointsModel;
 class ClientDataSet;
+class DatabaseWait;
 class DataSetProvider;
 class MemoryTable;
 class MonthlyQuery;
@@ -65,6 +66,8 @@ public:
     QString lastQueryPeriod() const;
     // The Query the button runs.
     MonthlyQuery *monthlyQuery() const { return m_monthlyQuery; }
+    // Where the window waits for its database work.
+    DatabaseWait *databaseWait() const { return m_databaseWait; }
 
 signals:
     // A Query is over, with its error message or none; after the message
@@ -83,4 +86,5 @@ private:
 
     ChartPointsModel *m_chartPoints = nullptr;
     MonthlyQuery *m_monthlyQuery = nullptr;
+    DatabaseWait *m_databaseWait = nullptr;
 };

@@ -16,7 +16,9 @@ void PreparedStatementWatch::follow(SqlConnection *connection)
     if (m_connection)
         disconnect(m_connection, nullptr, this, nullptr);
     m_connection = connection;
-    connect(connection, &SqlConnection::closing, this, [this] { m_dropStatements(); });
+    // Direct: the connection closes on the thread that uses the statements.
+    connect(
+        connection, &SqlConnection::closing, this, [this] { m_dropStatements(); }, Qt::DirectConnection);
 }
 
 SqlConnection *PreparedStatementWatch::connection() const

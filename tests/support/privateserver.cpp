@@ -2,6 +2,7 @@
 
 #include "testledger.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -54,6 +55,25 @@ bool PrivateServer::kill()
 {
     m_running = false;
     return script({QStringLiteral("kill"), m_dir.path()});
+}
+
+bool PrivateServer::pause()
+{
+    return signal(QStringLiteral("-STOP"));
+}
+
+bool PrivateServer::resume()
+{
+    return signal(QStringLiteral("-CONT"));
+}
+
+bool PrivateServer::signal(const QString &name)
+{
+    QFile pidFile(m_dir.path() + QStringLiteral("/server.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return false;
+    const QString pid = QString::fromLatin1(pidFile.readAll()).trimmed();
+    return !pid.isEmpty() && QProcess::execute(QStringLiteral("kill"), {name, pid}) == 0;
 }
 
 QString PrivateServer::databaseUrl(const QString &path) const

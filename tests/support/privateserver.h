@@ -14,6 +14,10 @@ public:
     bool start();
     bool stop();
     bool kill();
+    // Stops the server's process where it is, as a link that hangs would
+    // (SIGSTOP: the port stays open and nothing answers), and lets it go on.
+    bool pause();
+    bool resume();
     QString lastOutput() const { return m_output; }
 
     int port() const { return m_port; }
@@ -28,6 +32,7 @@ public:
 
 private:
     bool script(const QStringList &arguments);
+    bool signal(const QString &name);
 
     QTemporaryDir m_dir;
     int m_port = 0;

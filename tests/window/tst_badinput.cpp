@@ -234,6 +234,14 @@ void TestBadInput::arbitraryBoxText()
     TFormVelmora form;
     TDataModPub module;
     form.show();
+    // The plain comparison's own connection, on this thread: the window's
+    // belongs to the thread its Query runs on.
+    SqlConnection plainConnection;
+    plainConnection.setObjectName(QStringLiteral("PlainComparison"));
+    plainConnection.setConnectionName(QStringLiteral("Quandor"));
+    plainConnection.setDriverName(QStringLiteral("Interbase"));
+    plainConnection.setLoadParamsOnConnect(true);
+    QVERIFY2(plainConnection.open(), qPrintable(plainConnection.lastError()));
     MessageBoxCatcher boxes;
     QRandomGenerator random(seed());
     const int queries = budget(150);
@@ -293,7 +301,7 @@ void TestBadInput::arbitraryBoxText()
 
         // The plain comparison, where it runs at all, agrees.
         for (const QString &code : codes) {
-            QSqlQuery plain(module.SQLConnection1->database());
+            QSqlQuery plain(plainConnection.database());
             plain.prepare(QLatin1String(PlainMonthlySum::Sql));
             for (const QVariant &value : PlainMonthlySum::params(period, code))
                 plain.addBindValue(value);
