@@ -132,7 +132,7 @@ void TestQueryWait::init()
 
 bool TestQueryWait::markAmounts()
 {
-    // Amounts no Query gives, to see which rows a Query reached.
+    // Amounts no Query gives: a Query that fails must not leave them.
     for (int row = 0; row < 5; ++row) {
         if (!m_form->CDS_TMP->moveTo(row) || !m_form->CDS_TMP->setData(m_form->CDS_TMP->index(row, 2), 99.0))
             return false;
@@ -183,7 +183,8 @@ void TestQueryWait::serverThatNeverAnswers()
                  qPrintable(messages.first()));
         QVERIFY2(elapsed < 15000, qPrintable(QString::number(elapsed)));
         QVERIFY2(gaps.largest() < 250, qPrintable(QString::number(gaps.largest())));
-        QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({99, 99, 99, 99, 99}));
+        // No row keeps an amount of another period, nor gets one.
+        QCOMPARE(amountTexts(m_form->CDS_TMP), QStringList({"", "", "", "", ""}));
         QVERIFY(!m_module->SQLConnection1->isConnected());
         QVERIFY(m_form->isVisible());
     }
@@ -251,7 +252,7 @@ void TestQueryWait::cancel()
     // A closed window shows no message; an Escape says what it did.
     QCOMPARE(messages, windowCloses ? QStringList() : QStringList{QLatin1String(Cancelled)});
     QCOMPARE(m_form->isVisible(), !windowCloses);
-    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({99, 99, 99, 99, 99}));
+    QCOMPARE(amountTexts(m_form->CDS_TMP), QStringList({"", "", "", "", ""}));
     QVERIFY(!m_module->SQLConnection1->isConnected());
 
     // The next Query, once the server is back, connects afresh and sums.
