@@ -6,6 +6,7 @@
 #include "memorytable.h"
 #include "zebracelldelegate.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -34,13 +35,20 @@ Tzebdbgrid::Tzebdbgrid(QWidget *parent)
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
+    // The button over the indicator column selects every cell; readers
+    // would find it without a name.
+    if (auto corner = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
+        corner->setAccessibleName(QStringLiteral("全選"));
 
     GridAccessible::install();
     m_focusReport = new QTimer(this);
     m_focusReport->setSingleShot(true);
     m_focusReport->setInterval(0);
     connect(m_focusReport, &QTimer::timeout, this, [this] {
-        if (hasFocus())
+        // The reader is not told again of the cell it has: the table's
+        // cursor may walk away under the keyboard and come back (a Query
+        // puts it back on the user's row).
+        if (hasFocus() && currentIndex() != m_reportedFocus)
             reportFocusedCell();
     });
 
@@ -272,6 +280,7 @@ void Tzebdbgrid::focusInEvent(QFocusEvent *event)
 void Tzebdbgrid::reportFocusedCell()
 {
     m_focusReport->stop();
+    m_reportedFocus = currentIndex();
     reportCell(currentIndex(), QAccessible::Focus);
 }
 
@@ -420,6 +429,7 @@ void Tzebdbgrid::contextMenuEvent(QContextMenuEvent *event)
 void Tzebdbgrid::focusOutEvent(QFocusEvent *event)
 {
     QTableView::focusOutEvent(event);
+    m_reportedFocus = QPersistentModelIndex();
     // Leaving the grid drops a new row nobody typed into; a cell editor,
     // a menu or a message box of our own do not count as leaving.
     if (!m_table || m_table->state() != MemoryTable::State::Insert || m_table->isModified())

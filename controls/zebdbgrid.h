@@ -107,6 +107,8 @@ private:
     QPointer<MemoryTable> m_table;
     // Tells screen readers about the current cell a little later.
     QTimer *m_focusReport = nullptr;
+    // The cell they were last told has the focus, while the grid has it.
+    QPersistentModelIndex m_reportedFocus;
     int m_rowsToFit = 0;
     QAction *m_appendAction = nullptr;
     QAction *m_insertAction = nullptr;

@@ -19,6 +19,7 @@ class ClientDataSet;
 class DataSetProvider;
 class MemoryTable;
 class MonthlyQuery;
+class PieLabels;
 class SqlDataSet;
 class Tzebdbgrid;
 
@@ -63,6 +64,11 @@ public:
     // succeeded (null before one did).
     ChartPointsModel *chartPoints() const { return m_chartPoints; }
     QString lastQueryPeriod() const;
+    // Whether the last Query found any entry in its month; false after one
+    // that failed.
+    bool lastQueryFoundEntries() const { return m_lastQueryFoundEntries; }
+    // The pie's labels, which also say when a month has no entries.
+    PieLabels *pieLabels() const { return m_pieLabels; }
     // The Query the button runs.
     MonthlyQuery *monthlyQuery() const { return m_monthlyQuery; }
 
@@ -83,4 +89,6 @@ private:
 
     ChartPointsModel *m_chartPoints = nullptr;
     MonthlyQuery *m_monthlyQuery = nullptr;
+    PieLabels *m_pieLabels = nullptr;
+    bool m_lastQueryFoundEntries = false;
 };

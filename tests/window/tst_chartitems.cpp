@@ -63,7 +63,7 @@ private slots:
     void init();
     void cleanup();
 
-    void cursorStaysOnLastRow();
+    void cursorStartsOnFirstRow();
     void marks_data();
     void marks();
     void marksFollowZoomPanAndResize();
@@ -155,12 +155,13 @@ QStringList TestChartItems::valueAxisLabels() const
     return labels.values();
 }
 
-void TestChartItems::cursorStaysOnLastRow()
+void TestChartItems::cursorStartsOnFirstRow()
 {
-    // Building the table appends five rows and leaves the cursor on the
-    // last, and so does the grid's indicator.
-    QCOMPARE(m_form->CDS_TMP->recNo(), 4);
-    QCOMPARE(m_form->zebdbgrid1->currentIndex().row(), 4);
+    // Building the table appends five rows; the cursor goes back to the
+    // first, where the keyboard's first visit to the grid lands, and so
+    // does the grid's indicator.
+    QCOMPARE(m_form->CDS_TMP->recNo(), 0);
+    QCOMPARE(m_form->zebdbgrid1->currentIndex().row(), 0);
 }
 
 void TestChartItems::marks_data()
