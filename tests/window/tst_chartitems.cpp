@@ -10,6 +10,7 @@
 #include "zebdbgrid.h"
 
 #include <QGraphicsEllipseItem>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QLineEdit>
 #include <QPushButton>
@@ -367,6 +368,14 @@ void TestChartItems::pieLabelsApart()
     QCOMPARE(texts.size(), 5);
     for (int i = 0; i < 5; ++i)
         QVERIFY2(texts.at(i).startsWith(expected.at(i)), qPrintable(texts.at(i)));
+    // A negative slice is drawn as large as a positive one: its label
+    // carries the sign.
+    if (m_form->chartPoints()->absoluteTotal() > 0) {
+        for (int i = 0; i < 5; ++i) {
+            const bool negative = m_form->chartPoints()->at(i).amount < 0;
+            QCOMPARE(texts.at(i), negative ? expected.at(i) + QStringLiteral(" (-)") : expected.at(i));
+        }
+    }
     const QList<QRectF> rects = labels->labelRects();
     const QRectF view(QPointF(0, 0), chart->size());
     for (int i = 0; i < 5; ++i)
@@ -395,6 +404,14 @@ void TestChartItems::emptyMonthPie()
     QVERIFY(circle->isVisible());
     for (const QString &text : labels->texts())
         QVERIFY2(text.endsWith(QStringLiteral(" 0.00")), qPrintable(text));
+    // The month has no entries at all, and the circle says so above the
+    // labels.
+    const QGraphicsSimpleTextItem *note = labels->emptyNote();
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("本月沒有分錄"));
+    const QRectF noteRect = note->mapRectToParent(note->boundingRect());
+    QVERIFY(circle->rect().contains(noteRect.center()));
+    QVERIFY(noteRect.bottom() <= labels->labelRects().first().top() + 0.5);
     // No slice border crosses the empty circle: no white pixel inside it.
     const QImage image = m_form->Chart2->grab().toImage();
     const QRectF inside = circle->rect().adjusted(4, 4, -4, -4);
@@ -411,6 +428,7 @@ void TestChartItems::emptyMonthPie()
     // A month with amounts again: slices, and no circle.
     query(QStringLiteral("03"));
     QVERIFY(!circle->isVisible());
+    QVERIFY(!note->isVisible());
     for (const QString &text : labels->texts())
         QVERIFY2(!text.endsWith(QStringLiteral(" 0.00")), qPrintable(text));
 }

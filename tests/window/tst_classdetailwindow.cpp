@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPrintPreviewDialog>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolTip>
