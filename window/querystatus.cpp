@@ -17,6 +17,8 @@ QueryStatus::QueryStatus(QFrame *strip)
     m_line->setObjectName(QStringLiteral("statusLine"));
     m_line->setTextFormat(Qt::PlainText);
     m_line->setTextInteractionFlags(Qt::NoTextInteraction);
+    // A long message is cut at the strip's end rather than widen the window.
+    m_line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_line, 1);
 }
 
