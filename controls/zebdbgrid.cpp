@@ -6,6 +6,7 @@
 #include "memorytable.h"
 #include "zebracelldelegate.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -34,15 +35,23 @@ Tzebdbgrid::Tzebdbgrid(QWidget *parent)
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
+    // The button over the indicator column selects every cell; readers
+    // would find it without a name.
+    if (auto corner = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
+        corner->setAccessibleName(QStringLiteral("全選"));
 
     GridAccessible::install();
     m_focusReport = new QTimer(this);
     m_focusReport->setSingleShot(true);
     m_focusReport->setInterval(0);
     connect(m_focusReport, &QTimer::timeout, this, [this] {
+        // The reader is not told again of the cell it has: the table's
+        // cursor may walk away under the keyboard and come back (a Query
+        // puts it back on the user's row). While reports are held (the
+        // window waits for the database) the last one is kept for later.
         if (m_reportsHeld)
             m_reportHeld = true;
-        else if (hasFocus())
+        else if (hasFocus() && currentIndex() != m_reportedFocus)
             reportFocusedCell();
     });
 
@@ -291,6 +300,7 @@ void Tzebdbgrid::setReportsHeld(bool held)
 void Tzebdbgrid::reportFocusedCell()
 {
     m_focusReport->stop();
+    m_reportedFocus = currentIndex();
     reportCell(currentIndex(), QAccessible::Focus);
 }
 
@@ -439,6 +449,7 @@ void Tzebdbgrid::contextMenuEvent(QContextMenuEvent *event)
 void Tzebdbgrid::focusOutEvent(QFocusEvent *event)
 {
     QTableView::focusOutEvent(event);
+    m_reportedFocus = QPersistentModelIndex();
     // Leaving the grid drops a new row nobody typed into; a cell editor,
     // a menu or a message box of our own do not count as leaving.
     if (!m_table || m_table->state() != MemoryTable::State::Insert || m_table->isModified())

@@ -114,6 +114,8 @@ private:
     QTimer *m_focusReport = nullptr;
     bool m_reportsHeld = false;
     bool m_reportHeld = false;
+    // The cell they were last told has the focus, while the grid has it.
+    QPersistentModelIndex m_reportedFocus;
     int m_rowsToFit = 0;
     QAction *m_appendAction = nullptr;
     QAction *m_insertAction = nullptr;

@@ -14,6 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -23,6 +28,19 @@ const char Caption[] = "月營收費用分析圖";
 // (a host timer, another thread) would overwrite DataModPub under the
 // first. Atomic because the refused caller may be on another thread.
 std::atomic<bool> g_running{false};
+
+// A refused call is the host's developer's fault: the message goes to
+// stderr and, on Windows, where a program without a console has no
+// stderr to read, to the debugger's output as well (DebugView shows it
+// without a debugger).
+void tellDeveloper(const char *message)
+{
+    std::fprintf(stderr, "%s\n", message);
+#if defined(Q_OS_WIN)
+    const std::wstring text = QString::fromUtf8(message).append(QLatin1Char('\n')).toStdWString();
+    OutputDebugStringW(text.c_str());
+#endif
+}
 
 // Clears g_running however the call ends.
 struct RunningGuard
@@ -47,11 +65,11 @@ bool ensureApplication()
     if (QCoreApplication::instance()) {
         if (qobject_cast<QApplication *>(QCoreApplication::instance()))
             return true;
-        std::fprintf(stderr, "Velmora: the host runs a Qt application without widgets; the window cannot be shown.\n");
+        tellDeveloper("Velmora: the host runs a Qt application without widgets; the window cannot be shown.");
         return false;
     }
     if (!hasDisplay()) {
-        std::fprintf(stderr, "Velmora: no display to show the window on (DISPLAY is not set).\n");
+        tellDeveloper("Velmora: no display to show the window on (DISPLAY is not set).");
         return false;
     }
     static int argc = 1;
@@ -79,11 +97,11 @@ std::int32_t showDialog()
     // Qt's windows live: it must come from the main thread too.
     const QCoreApplication *app = QCoreApplication::instance();
     if (app ? QThread::currentThread() != app->thread() : !isProcessMainThread()) {
-        std::fprintf(stderr, "Velmora: ShowDlg must be called on the thread that runs the user interface.\n");
+        tellDeveloper("Velmora: ShowDlg must be called on the thread that runs the user interface.");
         return 0;
     }
     if (g_running.exchange(true)) {
-        std::fprintf(stderr, "Velmora: ShowDlg is already showing its window; the call is refused.\n");
+        tellDeveloper("Velmora: ShowDlg is already showing its window; the call is refused.");
         return 0;
     }
     RunningGuard running;

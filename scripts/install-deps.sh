@@ -15,6 +15,9 @@ packages=(
   # window is tested with each of them (tests/CMakeLists.txt).
   fonts-urw-base35 fonts-liberation
   xvfb xauth xdotool
+  # The screen-reader test: Orca, its speech through speech-dispatcher to
+  # ALSA's null device, on a private D-Bus session and accessibility bus.
+  orca speech-dispatcher speech-dispatcher-audio-plugins at-spi2-core dbus python3-pyatspi
 )
 
 installed() {

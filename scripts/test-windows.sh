@@ -81,6 +81,15 @@ printf '%s\n' '[Interbase]' 'GetDriverFunc=getSQLDriverINTERBASE' 'LibraryName=d
 run gui-host 120 "$app" 'C:\Velmora\gui-host.exe' gds32.dll
 run pascal-host 120 "$app" 'C:\Velmora\pascal-host.exe'
 run reload-host 120 "$app" 'C:\Velmora\reload-host.exe'
+# A first call from a worker thread is refused, and the reason reaches the
+# debugger's output, the one place a program without a console shows it
+# (Wine traces what OutputDebugString is given on its channel seh).
+(cd "$app" && WINEDEBUG=warn+seh timeout 120 wine 'C:\Velmora\velmora-host.exe' --worker-first \
+  </dev/null >"$work/worker-first.log" 2>&1) || true
+if ! grep -q 'OutputDebugString.*ShowDlg must be called on the thread' "$work/worker-first.log"; then
+  sed 's/^/  worker-first: /' "$work/worker-first.log" >&2
+  failures+=("worker-first (the refusal is not in the debugger's output)")
+fi
 # As saved on a Windows machine in the Big5 code page.
 printf '%s\n' '; 驅動程式設定' '[Interbase]' 'GetDriverFunc=getSQLDriverINTERBASE' 'LibraryName=dbexpint.dll' \
   'VendorLib=客戶端.dll' | crlf | iconv -f UTF-8 -t BIG5 >"$app/dbxdrivers.ini"

@@ -5,13 +5,18 @@
 #include "chartpointsmodel.h"
 #include "databasewait.h"
 #include "frmvelmora.h"
+#include "pielabels.h"
+#include "querystatus.h"
 #include "zebdbgrid.h"
 
 #include <QAccessibleWidget>
+#include <QDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
+#include <QTime>
 #include <QTimer>
 #include <QtCharts/QChartView>
 
@@ -55,15 +60,17 @@ QAccessibleInterface *windowPartFactory(const QString &className, QObject *objec
     // Qt 5 names the class with its namespace.
     if (className == QLatin1String(QChartView::staticMetaObject.className()))
         return new ChartAccessible(static_cast<QWidget *>(object));
-    // The window's panels are plain frames, which Qt would present as
-    // window frames.
-    if (className == QLatin1String("QFrame")) {
+    if (className == QLatin1String("QLabel") && object->objectName() == QLatin1String("statusLine"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
+    // The panels of this window and of the detail window are plain frames,
+    // which Qt would present as window frames.
+    if (className == QLatin1String("QFrame") && object->metaObject() == &QFrame::staticMetaObject) {
         auto panel = static_cast<QWidget *>(object);
-        auto form = qobject_cast<TFormVelmora *>(panel->window());
-        if (!form)
+        if (panel->isWindow() || !qobject_cast<QDialog *>(panel->window()))
             return nullptr;
-        return new QAccessibleWidget(panel,
-                                     panel == form->bsSkinPanel3 ? QAccessible::StatusBar : QAccessible::Grouping);
+        auto form = qobject_cast<TFormVelmora *>(panel->window());
+        return new QAccessibleWidget(panel, form && panel == form->bsSkinPanel3 ? QAccessible::StatusBar
+                                                                                : QAccessible::Grouping);
     }
     return nullptr;
 }
@@ -76,14 +83,22 @@ struct FactoryInstalled
     ~FactoryInstalled() { QAccessible::removeFactory(windowPartFactory); }
 };
 
-void announce(TFormVelmora *form, const QString &error)
+void announce(TFormVelmora *form, QueryStatus *status, const QString &error)
 {
-    form->bsSkinPanel3->setAccessibleName(Accessibility::querySummary(form, error));
-    // A failed Query is announced by its message box.
-    if (!error.isEmpty())
+    const bool noEntries = error.isEmpty() && !form->lastQueryFoundEntries();
+    form->pieLabels()->setEmptyNote(noEntries ? Accessibility::noEntriesText() : QString());
+    // A failed Query is announced by its message box; the line keeps the
+    // message for when the box is gone.
+    if (!error.isEmpty()) {
+        status->show(Accessibility::querySummary(form, error), QString(), true);
         return;
-    QAccessibleEvent event(form->bsSkinPanel3, QAccessible::Alert);
-    QAccessible::updateAccessibility(&event);
+    }
+    const QString period = TFormVelmora::periodText(form->bsSkinEdit1->text(), form->bsSkinEdit2->text());
+    QString shown =
+        QStringLiteral("查詢期間 %1　%2 讀取").arg(period, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    if (noEntries)
+        shown += QStringLiteral("　") + Accessibility::noEntriesText();
+    status->show(shown, Accessibility::querySummary(form, error));
 }
 
 } // namespace
@@ -113,8 +128,21 @@ void attach(TFormVelmora *form)
     form->bsSkinPanel2->setAccessibleName(QStringLiteral("查詢結果"));
     form->bsSkinPanel4->setAccessibleName(QStringLiteral("左窗格"));
     form->bsSkinPanel5->setAccessibleName(QStringLiteral("右窗格"));
-    form->bsSkinPanel3->setAccessibleName(QStringLiteral("尚未查詢"));
-    QObject::connect(form, &TFormVelmora::queryFinished, form, [form](const QString &error) { announce(form, error); });
+    form->bsSkinPanel3->setAccessibleName(QStringLiteral("查詢狀態"));
+    auto status = new QueryStatus(form->bsSkinPanel3);
+    status->show(QStringLiteral("尚未查詢"), QString(), true);
+    QObject::connect(form, &TFormVelmora::queryFinished, form,
+                     [form, status](const QString &error) { announce(form, status, error); });
+}
+
+QueryStatus *queryStatus(TFormVelmora *form)
+{
+    return form->bsSkinPanel3->findChild<QueryStatus *>();
+}
+
+QString noEntriesText()
+{
+    return QStringLiteral("本月沒有分錄");
 }
 
 QString querySummary(TFormVelmora *form, const QString &error)
@@ -130,6 +158,8 @@ QString querySummary(TFormVelmora *form, const QString &error)
                                                 table->index(row, 2).data().toString());
     }
     const QString period = TFormVelmora::periodText(form->bsSkinEdit1->text(), form->bsSkinEdit2->text());
+    if (!form->lastQueryFoundEntries())
+        return QStringLiteral("%1 查詢完成：%2").arg(period, noEntriesText());
     return QStringLiteral("%1 查詢完成：%2").arg(period, totals.join(QStringLiteral("；")));
 }
 

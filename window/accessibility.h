@@ -3,6 +3,7 @@
 #include <QString>
 
 class ChartPointsModel;
+class QueryStatus;
 class TFormVelmora;
 
 // What a screen reader says about the window's boxes, grid and charts.
@@ -15,12 +16,17 @@ void install();
 
 // Names the boxes after their labels, the grid, the charts and the panels
 // after what they show, and keeps each chart's description in step with
-// its points. The bottom strip is the window's status bar for screen
-// readers: each finished Query puts its totals, or its error, there.
+// its points. The bottom strip is the window's status bar: each finished
+// Query shows its period and the time it was read, or its error, there,
+// and a screen reader hears the month's totals from it.
 void attach(TFormVelmora *form);
+// The status bar's line.
+QueryStatus *queryStatus(TFormVelmora *form);
 
-// What the status bar says after a Query.
+// What a reader hears after a Query.
 QString querySummary(TFormVelmora *form, const QString &error);
+// Said of a month that has no entries at all.
+QString noEntriesText();
 
 // The points, one a line, as "label: amount (share)"; the share is the
 // part of the sum of all amounts without sign, as the pie draws it.

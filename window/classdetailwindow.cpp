@@ -13,6 +13,7 @@
 #include "skindata.h"
 #include "windowactions.h"
 #include "windowparts.h"
+#include "zebdbgrid.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -23,6 +24,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -41,6 +44,7 @@ ClassDetailWindow::ClassDetailWindow(const QString &code, const QString &name, c
     setWindowTitle(QStringLiteral("%1%2 明細").arg(code, name));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
+    setFont(WindowParts::windowFont());
 
     // The main window's skin, frame and panels.
     m_storedSkin = new CompressedStoredSkin(this);
@@ -52,6 +56,7 @@ ClassDetailWindow::ClassDetailWindow(const QString &code, const QString &name, c
     layout->setSpacing(0);
 
     auto top = WindowParts::raisedPanel(QStringLiteral("headingPanel"), this);
+    top->setAccessibleName(QStringLiteral("類別與期間"));
     auto topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(24, 8, 24, 8);
     m_periodLabel = new QLabel(QStringLiteral("類別 %1%2　查詢期間 %3").arg(code, name, period), top);
@@ -61,24 +66,23 @@ ClassDetailWindow::ClassDetailWindow(const QString &code, const QString &name, c
     layout->addWidget(top);
 
     auto middle = WindowParts::raisedPanel(QStringLiteral("bodyPanel"), this);
+    middle->setAccessibleName(QStringLiteral("科目明細與近十二個月"));
     auto middleLayout = new QHBoxLayout(middle);
     middleLayout->setContentsMargins(1, 1, 1, 1);
     middleLayout->setSpacing(0);
     layout->addWidget(middle, 1);
 
-    // The accounts, striped like the main grid; read only.
+    // The accounts in the main window's grid, striped as it is, read only:
+    // its keys, what readers hear of its cells, its rows' height.
     m_model = new AccountBreakdownModel(accounts, this);
-    m_table = new QTableView(middle);
+    m_table = new Tzebdbgrid(middle);
     m_table->setObjectName(QStringLiteral("accountTable"));
     m_table->setModel(m_model);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setAlternatingRowColors(true);
-    QPalette stripes = m_table->palette();
-    stripes.setColor(QPalette::AlternateBase, QColor(206, 249, 208));
-    m_table->setPalette(stripes);
+    m_table->setZebra(true);
+    m_table->setZebraColor(QColor(206, 249, 208));
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->resizeColumnsToContents();
     m_table->setAccessibleName(QStringLiteral("各科目金額"));
     // One arg() call, so that a "%" typed into a name stays as it is.
@@ -86,22 +90,46 @@ ClassDetailWindow::ClassDetailWindow(const QString &code, const QString &name, c
         QStringLiteral("%1%2 %3：%4 個科目，合計 %5")
             .arg(code, name, period, QString::number(accounts.accounts.size()),
                  m_model->index(m_model->rowCount() - 1, AccountBreakdownModel::AmountColumn).data().toString()));
+    // The first account, the largest, is where the keyboard starts.
     m_table->setCurrentIndex(m_model->index(0, 0));
-    middleLayout->addWidget(m_table, 2);
+    middleLayout->addWidget(m_table);
 
     m_chart = new QChartView(middle);
     m_chart->setObjectName(QStringLiteral("monthsChart"));
     m_chart->setFocusPolicy(Qt::StrongFocus);
-    middleLayout->addWidget(m_chart, 3);
+    middleLayout->addWidget(m_chart, 1);
     setupChart(months);
 
     for (QFrame *panel : {top, middle})
         m_skinData->attach(panel, SkinData::Part::Panel);
     m_skinData->attach(m_periodLabel, SkinData::Part::Label);
-    m_skinForm->resizeClient(QSize(720, 400));
+    fitToRows(top);
 
     setupActions();
     m_table->setFocus();
+}
+
+QTableView *ClassDetailWindow::accountTable() const
+{
+    return m_table;
+}
+
+void ClassDetailWindow::fitToRows(QWidget *heading)
+{
+    // The table as wide as its columns; the chart takes the rest. The
+    // window is as tall as the rows need, at least as tall as the chart
+    // needs to show twelve upright periods, and no taller than most of the
+    // screen, beyond which the rows scroll.
+    const int frame = 2 * m_table->frameWidth();
+    const int rows = m_table->verticalHeader()->length() + m_table->horizontalHeader()->sizeHint().height() + frame;
+    const QScreen *screen = this->screen();
+    const int limit = screen ? screen->availableGeometry().height() * 3 / 4 : 600;
+    const int body = qBound(300, rows + 2, qMax(300, limit - heading->sizeHint().height()));
+    int tableWidth = m_table->horizontalHeader()->length() + frame;
+    if (rows + 2 > body)
+        tableWidth += m_table->verticalScrollBar()->sizeHint().width();
+    m_table->setFixedWidth(tableWidth);
+    m_skinForm->resizeClient(QSize(tableWidth + 440, heading->sizeHint().height() + body));
 }
 
 void ClassDetailWindow::setupChart(const QVector<TwelveMonths::Month> &months)

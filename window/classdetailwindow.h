@@ -17,6 +17,7 @@ class QAction;
 class QLabel;
 class QTableView;
 class SkinData;
+class Tzebdbgrid;
 
 // What lies behind one class's total in the queried month: its accounts,
 // largest first, with their shares and the total, beside the class's
@@ -30,7 +31,7 @@ public:
                       const AccountBreakdown::Result &accounts, const QVector<TwelveMonths::Month> &months,
                       QWidget *parent = nullptr);
 
-    QTableView *accountTable() const { return m_table; }
+    QTableView *accountTable() const;
     AccountBreakdownModel *accountModel() const { return m_model; }
     QChartView *monthsChart() const { return m_chart; }
     QLabel *periodLabel() const { return m_periodLabel; }
@@ -43,6 +44,8 @@ public slots:
 
 private:
     void setupChart(const QVector<TwelveMonths::Month> &months);
+    // The window as large as the accounts need, within the screen.
+    void fitToRows(QWidget *heading);
     void setupActions();
     void showMenu(QWidget *widget, const QPoint &pos, QAction *copy);
 
@@ -51,7 +54,7 @@ private:
     SkinData *m_skinData = nullptr;
     BusinessSkinForm *m_skinForm = nullptr;
     QLabel *m_periodLabel = nullptr;
-    QTableView *m_table = nullptr;
+    Tzebdbgrid *m_table = nullptr;
     AccountBreakdownModel *m_model = nullptr;
     QChartView *m_chart = nullptr;
     QAction *m_copyTable = nullptr;

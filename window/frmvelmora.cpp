@@ -43,6 +43,8 @@
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QValueAxis>
 
+#include <algorithm>
+
 namespace {
 
 QLabel *label(const QString &name, const QString &text, int left, int top, QWidget *parent)
@@ -63,12 +65,11 @@ QLineEdit *editBox(const QString &name, int maxLength, const QRect &geometry, QW
     return edit;
 }
 
-// "MS Sans Serif" at 8 points, the window's font on Windows (11 pixels at
-// 96 dots per inch). Where the system substitutes a font with a taller
-// line, the grid's rows still fit (Tzebdbgrid::setRowsToFit).
+// Where the system substitutes a font with a taller line, the grid's rows
+// still fit (Tzebdbgrid::setRowsToFit).
 QFont msSansSerif8()
 {
-    return QFont(QStringLiteral("MS Sans Serif"), 8);
+    return WindowParts::windowFont();
 }
 
 // Puts `chart` into `view` and returns the chart it held before, which
@@ -277,7 +278,7 @@ void TFormVelmora::setupCharts()
     // Marks, legend and pie labels draw what the charts above show.
     new BarMarks(m_chartPoints, barChart);
     new BarLegend(m_chartPoints, barChart, set->color());
-    new PieLabels(m_chartPoints, pieChart);
+    m_pieLabels = new PieLabels(m_chartPoints, pieChart);
     ChartToolTips::attach(m_chartPoints, Chart1, Chart2);
 }
 
@@ -324,6 +325,8 @@ void TFormVelmora::FormCreate()
         }
         CDS_TMP->post();
     }
+    // The keyboard's first visit to the grid starts at the top.
+    CDS_TMP->first();
 
     zebdbgrid1->setColumnTitle(0, QStringLiteral("類號"));
     zebdbgrid1->setColumnTitle(1, QStringLiteral("類別"));
@@ -357,6 +360,9 @@ void TFormVelmora::bsSkinButton1Click()
         WaitCursor wait;
         // Both series start empty.
         m_chartPoints->clear();
+        // The Query walks the table, and the grid follows its cursor; the
+        // row the user is on is put back afterwards.
+        const int userRow = CDS_TMP->recNo();
 
         // The rows as they stand, and the period from the two boxes.
         QVector<MonthlyCategory> categories;
@@ -391,6 +397,11 @@ void TFormVelmora::bsSkinButton1Click()
         // rows were reached.
         m_chartPoints->setLastQueryPeriod(period);
         error = result.error;
+        m_lastQueryFoundEntries = result.succeeded()
+                               && std::any_of(result.sums.cbegin(), result.sums.cend(),
+                                              [](const QString &sum) { return !sum.isNull(); });
+        if (userRow >= 0 && userRow < CDS_TMP->rowCount())
+            CDS_TMP->moveTo(userRow);
     }
     // Shown once the wait cursor is gone; not when the window was closed
     // during the Query.

@@ -20,6 +20,7 @@ class DatabaseWait;
 class DataSetProvider;
 class MemoryTable;
 class MonthlyQuery;
+class PieLabels;
 class SqlDataSet;
 class Tzebdbgrid;
 
@@ -64,6 +65,11 @@ public:
     // amounts the rows show (null before the first Query).
     ChartPointsModel *chartPoints() const { return m_chartPoints; }
     QString lastQueryPeriod() const;
+    // Whether the last Query found any entry in its month; false after one
+    // that failed.
+    bool lastQueryFoundEntries() const { return m_lastQueryFoundEntries; }
+    // The pie's labels, which also say when a month has no entries.
+    PieLabels *pieLabels() const { return m_pieLabels; }
     // The Query the button runs.
     MonthlyQuery *monthlyQuery() const { return m_monthlyQuery; }
     // Where the window waits for its database work.
@@ -87,4 +93,6 @@ private:
     ChartPointsModel *m_chartPoints = nullptr;
     MonthlyQuery *m_monthlyQuery = nullptr;
     DatabaseWait *m_databaseWait = nullptr;
+    PieLabels *m_pieLabels = nullptr;
+    bool m_lastQueryFoundEntries = false;
 };

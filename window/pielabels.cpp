@@ -60,10 +60,21 @@ PieLabels::PieLabels(ChartPointsModel *model, QChart *chart)
     m_emptyCircle->setBrush(QColor(0xf0, 0xf0, 0xf0));
     m_emptyCircle->setZValue(18);
     m_emptyCircle->setVisible(false);
+    m_emptyNote = new QGraphicsSimpleTextItem(chart);
+    m_emptyNote->setZValue(20);
+    m_emptyNote->setVisible(false);
     connect(model, &ChartPointsModel::pointsChanged, this, &PieLabels::rebuild);
     connect(chart, &QChart::plotAreaChanged, this, &PieLabels::place);
     connect(chart, &QGraphicsWidget::geometryChanged, this, &PieLabels::place);
     rebuild();
+}
+
+void PieLabels::setEmptyNote(const QString &note)
+{
+    if (note == m_emptyNote->text())
+        return;
+    m_emptyNote->setText(note);
+    place();
 }
 
 QStringList PieLabels::texts() const
@@ -93,13 +104,17 @@ void PieLabels::rebuild()
     const QColor ink(0x40, 0x40, 0x40);
     QFont font = m_chart->font();
     font.setPointSize(7);
+    m_emptyNote->setFont(font);
     // Without any amount there are no slices to point at: each label says
     // its 0 instead.
     const bool empty = m_model->count() > 0 && m_model->absoluteTotal() == 0;
     for (const ChartPoint &point : m_model->points()) {
         auto label = new QGraphicsSimpleTextItem(m_chart);
         label->setFont(font);
-        label->setText(empty ? point.label + QLatin1Char(' ') + formatAmount(point.amount) : point.label);
+        if (empty)
+            label->setText(point.label + QLatin1Char(' ') + formatAmount(point.amount));
+        else
+            label->setText(point.amount < 0 ? point.label + QStringLiteral(" (-)") : point.label);
         label->setZValue(20);
         m_labels << label;
         auto arm = new QGraphicsPathItem(m_chart);
@@ -119,6 +134,7 @@ void PieLabels::place()
 {
     // Only moves the items: this runs on every layout of the chart.
     m_emptyCircle->setVisible(false);
+    m_emptyNote->setVisible(false);
     for (QGraphicsItem *item : m_arms)
         item->setVisible(false);
     for (QGraphicsItem *item : m_heads)
@@ -208,12 +224,17 @@ void PieLabels::placeEmpty(const QPointF &centre, qreal radius)
 {
     m_emptyCircle->setRect(QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)));
     m_emptyCircle->setVisible(true);
+    QList<QGraphicsSimpleTextItem *> lines = m_labels;
+    if (!m_emptyNote->text().isEmpty()) {
+        m_emptyNote->setVisible(true);
+        lines.prepend(m_emptyNote);
+    }
     qreal height = 0;
-    for (const QGraphicsSimpleTextItem *label : m_labels)
+    for (const QGraphicsSimpleTextItem *label : lines)
         height += label->boundingRect().height();
     const QRectF bounds = QRectF(QPointF(0, 0), m_chart->size()).adjusted(Edge, Edge, -Edge, -Edge);
     qreal y = qMax(bounds.top(), centre.y() - height / 2);
-    for (QGraphicsSimpleTextItem *label : m_labels) {
+    for (QGraphicsSimpleTextItem *label : lines) {
         const QSizeF text = label->boundingRect().size();
         label->setPos(qBound(bounds.left(), centre.x() - text.width() / 2, bounds.right() - text.width()), y);
         y += text.height();

@@ -20,7 +20,9 @@ class QGraphicsSimpleTextItem;
 // labels of thin neighbours are pushed apart. The pie shrinks when the
 // widest label would not fit beside it. A pie without any amount is drawn
 // as an empty circle with every label and its 0 inside it, as no slice
-// has a size to point at.
+// has a size to point at, under a note when one is set. A negative
+// amount's label ends in "(-)", as its slice is drawn the same as a
+// positive one's but for its hatching.
 class PieLabels : public QObject
 {
     Q_OBJECT
@@ -34,6 +36,9 @@ public:
     QList<QRectF> labelRects() const;
     // The circle drawn for a pie without any amount; hidden otherwise.
     const QGraphicsEllipseItem *emptyCircle() const { return m_emptyCircle; }
+    // A line shown first in the empty circle (none when empty).
+    void setEmptyNote(const QString &note);
+    const QGraphicsSimpleTextItem *emptyNote() const { return m_emptyNote; }
 
 private:
     void rebuild();
@@ -47,4 +52,5 @@ private:
     QList<QGraphicsPathItem *> m_arms;
     QList<QGraphicsPolygonItem *> m_heads;
     QGraphicsEllipseItem *m_emptyCircle = nullptr;
+    QGraphicsSimpleTextItem *m_emptyNote = nullptr;
 };

@@ -22,4 +22,9 @@ QLinearGradient chartGradient()
     return gradient;
 }
 
+QFont windowFont()
+{
+    return QFont(QStringLiteral("MS Sans Serif"), 8);
+}
+
 } // namespace WindowParts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QLinearGradient>
 #include <QString>
 
@@ -13,5 +14,8 @@ namespace WindowParts {
 QFrame *raisedPanel(const QString &name, QWidget *parent);
 // The charts' background: white at the top to a light grey-blue below.
 QLinearGradient chartGradient();
+// "MS Sans Serif" at 8 points, the windows' font on Windows (11 pixels at
+// 96 dots per inch), where the system substitutes a font for it elsewhere.
+QFont windowFont();
 
 } // namespace WindowParts

@@ -1,15 +1,18 @@
+#include "accessibility.h"
 #include "accessibilityrecorder.h"
 #include "businessskinform.h"
 #include "ledgerwindow.h"
 #include "memorytable.h"
 #include "modalrunner.h"
 #include "popupmenu.h"
+#include "querystatus.h"
 #include "skincaptionbar.h"
 #include "zebdbgrid.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -282,24 +285,29 @@ void TestAccessibility::readerFocusStaysWithTheKeyboardDuringAQuery_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<int>("cellReports");
+    QTest::addColumn<int>("row");
     QTest::newRow("Enter in the month box") << QStringLiteral("bsSkinEdit2") << QStringLiteral("Enter") << 0;
-    QTest::newRow("F5 on the bar chart") << QStringLiteral("Chart1") << QStringLiteral("F5") << 0;
-    QTest::newRow("F5 on the pie chart") << QStringLiteral("Chart2") << QStringLiteral("F5") << 0;
-    // The cursor walks the rows under the keyboard; the reader hears where
-    // it stops.
-    QTest::newRow("F5 in the grid") << QStringLiteral("zebdbgrid1") << QStringLiteral("F5") << 1;
+    QTest::newRow("F5 on the bar chart") << QStringLiteral("Chart1") << QStringLiteral("F5") << 3;
+    QTest::newRow("F5 on the pie chart") << QStringLiteral("Chart2") << QStringLiteral("F5") << 4;
+    // The Query walks the rows under the keyboard and puts the cursor back
+    // on the row the user is on: the reader hears no move at all.
+    QTest::newRow("F5 in the grid, first row") << QStringLiteral("zebdbgrid1") << QStringLiteral("F5") << 0;
+    QTest::newRow("F5 in the grid, second row") << QStringLiteral("zebdbgrid1") << QStringLiteral("F5") << 1;
+    QTest::newRow("F5 in the grid, last row") << QStringLiteral("zebdbgrid1") << QStringLiteral("F5") << 4;
 }
 
 void TestAccessibility::readerFocusStaysWithTheKeyboardDuringAQuery()
 {
     QFETCH(QString, focus);
     QFETCH(QString, keys);
-    QFETCH(int, cellReports);
+    QFETCH(int, row);
     TFormVelmora *form = m_window->form.get();
     form->bsSkinEdit1->setText(QStringLiteral("2024"));
     form->bsSkinEdit2->setText(QStringLiteral("03"));
+    QVERIFY(form->CDS_TMP->moveTo(row));
     QVERIFY(focusOn(focus));
+    const QModelIndex userCell = form->zebdbgrid1->currentIndex();
+    QCOMPARE(userCell.row(), row);
     AccessibilityRecorder recorder;
     QVERIFY(recorder.isActive());
 
@@ -307,23 +315,20 @@ void TestAccessibility::readerFocusStaysWithTheKeyboardDuringAQuery()
     pressKeys(keys);
     QTRY_COMPARE(readerText(form->Chart1, QAccessible::Description).section(QLatin1Char('\n'), 0, 0),
                  QStringLiteral("4營業收入: 1,234,567.89 (61.7%)"));
-    QCOMPARE(form->zebdbgrid1->currentIndex().row(), 4);
+    QCOMPARE(form->CDS_TMP->recNo(), row);
+    QCOMPARE(form->zebdbgrid1->currentIndex(), userCell);
 
     QWidget *keyboard = QApplication::focusWidget();
     QVERIFY(keyboard);
     QCOMPARE(keyboard->objectName(), focus);
-    auto moves = [&recorder] {
-        QStringList moves;
-        for (const AccessibilityRecorder::Event &event : recorder.events(QAccessible::Focus))
-            moves << QStringLiteral("%1 child %2")
-                         .arg(event.object ? event.object->objectName() : QString())
-                         .arg(event.child);
-        return moves;
-    };
-    const QStringList expected =
-        cellReports ? QStringList{QStringLiteral("zebdbgrid1 child %1").arg(currentCellChild(form->zebdbgrid1))}
-                    : QStringList();
-    QTRY_COMPARE(moves(), expected);
+    // Events still on their way come out first.
+    QTest::qWait(50);
+    QStringList moves;
+    for (const AccessibilityRecorder::Event &event : recorder.events(QAccessible::Focus))
+        moves << QStringLiteral("%1 child %2")
+                     .arg(event.object ? event.object->objectName() : QString())
+                     .arg(event.child);
+    QCOMPARE(moves, QStringList());
     QVERIFY(QAccessible::queryAccessibleInterface(keyboard)->state().focused);
     QCOMPARE(focusedElsewhere(form, keyboard), QStringList());
 }
@@ -442,6 +447,11 @@ void TestAccessibility::finishedQueryIsAnnouncedOnce()
     TFormVelmora *form = m_window->form.get();
     QVERIFY(focusOn(QStringLiteral("bsSkinEdit2")));
     QCOMPARE(QAccessible::queryAccessibleInterface(form->bsSkinPanel3)->role(), QAccessible::StatusBar);
+    QueryStatus *status = Accessibility::queryStatus(form);
+    QVERIFY(status);
+    QCOMPARE(status->line()->parentWidget(), form->bsSkinPanel3);
+    QCOMPARE(QAccessible::queryAccessibleInterface(status->line())->role(), QAccessible::Notification);
+    QCOMPARE(status->text(), QStringLiteral("尚未查詢"));
     AccessibilityRecorder recorder;
     QVERIFY(recorder.isActive());
 
@@ -449,11 +459,19 @@ void TestAccessibility::finishedQueryIsAnnouncedOnce()
     {
         const char *month;
         QString summary;
+        QString shown;
     } queries[] = {
-        {"03", QStringLiteral("2024/03 查詢完成：4營業收入 1,234,567.89；5營業成本 -250.50；6營業費用 765,432.11；"
-                              "7營業外收益 0.00；8營業外費用 1,000.00")},
-        {"04", QStringLiteral("2024/04 查詢完成：4營業收入 99.00；5營業成本 0.00；6營業費用 0.00；"
-                              "7營業外收益 0.00；8營業外費用 0.00")},
+        {"03",
+         QStringLiteral("2024/03 查詢完成：4營業收入 1,234,567.89；5營業成本 -250.50；6營業費用 765,432.11；"
+                        "7營業外收益 0.00；8營業外費用 1,000.00"),
+         QStringLiteral("^查詢期間 2024/03　\\d\\d:\\d\\d:\\d\\d 讀取$")},
+        {"04",
+         QStringLiteral("2024/04 查詢完成：4營業收入 99.00；5營業成本 0.00；6營業費用 0.00；"
+                        "7營業外收益 0.00；8營業外費用 0.00"),
+         QStringLiteral("^查詢期間 2024/04　\\d\\d:\\d\\d:\\d\\d 讀取$")},
+        // A month without entries says so, also where it is seen.
+        {"05", QStringLiteral("2024/05 查詢完成：本月沒有分錄"),
+         QStringLiteral("^查詢期間 2024/05　\\d\\d:\\d\\d:\\d\\d 讀取　本月沒有分錄$")},
     };
     for (const auto &query : queries) {
         recorder.clear();
@@ -464,12 +482,20 @@ void TestAccessibility::finishedQueryIsAnnouncedOnce()
         QCoreApplication::processEvents();
         QCOMPARE(recorder.events(QAccessible::DescriptionChanged).size(), 2);
 
-        // One alert, from the status bar, which holds the totals.
+        // The status line shows the period and the time it was read; it is
+        // shown again for readers once, with the totals, and sends one
+        // alert, while the keyboard stays in the month box.
+        QVERIFY2(QRegularExpression(query.shown).match(status->text()).hasMatch(), qPrintable(status->text()));
+        QVERIFY(status->line()->isVisible());
+        const QList<AccessibilityRecorder::Event> shown = recorder.events(QAccessible::ObjectShow, status->line());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().role, QAccessible::Notification);
+        QCOMPARE(shown.first().name, query.summary);
         const QList<AccessibilityRecorder::Event> alerts = recorder.events(QAccessible::Alert);
         QCOMPARE(alerts.size(), 1);
-        QCOMPARE(alerts.first().object.data(), form->bsSkinPanel3);
+        QCOMPARE(alerts.first().object.data(), status->line());
         QCOMPARE(alerts.first().name, query.summary);
-        QCOMPARE(recorder.events(QAccessible::NameChanged, form->bsSkinPanel3).size(), 1);
+        QCOMPARE(QApplication::focusWidget(), form->bsSkinEdit2);
     }
 }
 
@@ -478,20 +504,23 @@ void TestAccessibility::failedQueryIsAnnouncedByItsMessageOnly()
     TFormVelmora *form = m_window->form.get();
     m_window->ledger.writeConfig(m_window->ledger.folder() + QStringLiteral("/missing.fdb"));
     QVERIFY(focusOn(QStringLiteral("bsSkinEdit2")));
+    QueryStatus *status = Accessibility::queryStatus(form);
+    QVERIFY(status);
     AccessibilityRecorder recorder;
     QVERIFY(recorder.isActive());
     {
         MessageBoxCatcher boxes;
         m_window->query(QStringLiteral("2024"), QStringLiteral("03"));
         QCOMPARE(boxes.texts().size(), 1);
-        // The status bar keeps the message for when the box is gone.
-        QCOMPARE(readerText(form->bsSkinPanel3, QAccessible::Name),
-                 QStringLiteral("查詢失敗：") + boxes.texts().first());
+        // The status line keeps the message for when the box is gone.
+        QCOMPARE(status->text(), QStringLiteral("查詢失敗：") + boxes.texts().first());
+        QCOMPARE(status->spokenText(), status->text());
     }
     QStringList alerting;
     for (const AccessibilityRecorder::Event &alert : recorder.events(QAccessible::Alert))
         alerting << alert.className;
     QCOMPARE(alerting, QStringList{QStringLiteral("QMessageBox")});
+    QCOMPARE(recorder.events(QAccessible::ObjectShow, status->line()).size(), 0);
 }
 
 void TestAccessibility::everyControlHasAName()

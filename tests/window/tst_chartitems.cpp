@@ -10,6 +10,7 @@
 #include "zebdbgrid.h"
 
 #include <QGraphicsEllipseItem>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,7 +65,7 @@ private slots:
     void init();
     void cleanup();
 
-    void cursorStaysOnLastRow();
+    void cursorStartsOnFirstRow();
     void marks_data();
     void marks();
     void marksFollowZoomPanAndResize();
@@ -158,12 +159,13 @@ QStringList TestChartItems::valueAxisLabels() const
     return labels.values();
 }
 
-void TestChartItems::cursorStaysOnLastRow()
+void TestChartItems::cursorStartsOnFirstRow()
 {
-    // Building the table appends five rows and leaves the cursor on the
-    // last, and so does the grid's indicator.
-    QCOMPARE(m_form->CDS_TMP->recNo(), 4);
-    QCOMPARE(m_form->zebdbgrid1->currentIndex().row(), 4);
+    // Building the table appends five rows; the cursor goes back to the
+    // first, where the keyboard's first visit to the grid lands, and so
+    // does the grid's indicator.
+    QCOMPARE(m_form->CDS_TMP->recNo(), 0);
+    QCOMPARE(m_form->zebdbgrid1->currentIndex().row(), 0);
 }
 
 void TestChartItems::marks_data()
@@ -440,6 +442,14 @@ void TestChartItems::pieLabelsApart()
     QCOMPARE(texts.size(), 5);
     for (int i = 0; i < 5; ++i)
         QVERIFY2(texts.at(i).startsWith(expected.at(i)), qPrintable(texts.at(i)));
+    // A negative slice is drawn as large as a positive one: its label
+    // carries the sign.
+    if (m_form->chartPoints()->absoluteTotal() > 0) {
+        for (int i = 0; i < 5; ++i) {
+            const bool negative = m_form->chartPoints()->at(i).amount < 0;
+            QCOMPARE(texts.at(i), negative ? expected.at(i) + QStringLiteral(" (-)") : expected.at(i));
+        }
+    }
     const QList<QRectF> rects = labels->labelRects();
     const QRectF view(QPointF(0, 0), chart->size());
     for (int i = 0; i < 5; ++i)
@@ -468,6 +478,14 @@ void TestChartItems::emptyMonthPie()
     QVERIFY(circle->isVisible());
     for (const QString &text : labels->texts())
         QVERIFY2(text.endsWith(QStringLiteral(" 0.00")), qPrintable(text));
+    // The month has no entries at all, and the circle says so above the
+    // labels.
+    const QGraphicsSimpleTextItem *note = labels->emptyNote();
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("本月沒有分錄"));
+    const QRectF noteRect = note->mapRectToParent(note->boundingRect());
+    QVERIFY(circle->rect().contains(noteRect.center()));
+    QVERIFY(noteRect.bottom() <= labels->labelRects().first().top() + 0.5);
     // No slice border crosses the empty circle: no white pixel inside it.
     const QImage image = m_form->Chart2->grab().toImage();
     const QRectF inside = circle->rect().adjusted(4, 4, -4, -4);
@@ -484,6 +502,7 @@ void TestChartItems::emptyMonthPie()
     // A month with amounts again: slices, and no circle.
     query(QStringLiteral("03"));
     QVERIFY(!circle->isVisible());
+    QVERIFY(!note->isVisible());
     for (const QString &text : labels->texts())
         QVERIFY2(!text.endsWith(QStringLiteral(" 0.00")), qPrintable(text));
 }

@@ -20,6 +20,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolTip>
@@ -42,6 +43,9 @@ struct Seen
 {
     bool shown = false;
     bool closedByEscape = false;
+    // Where the keyboard was when the window came up.
+    QString focus;
+    QPoint currentCell;
     QString title;
     QStringList rows;    // "account|amount|share" as displayed
     QStringList periods; // bar categories
@@ -57,7 +61,8 @@ void watchDetail(Seen *seen, int timeoutMs = 20000)
     seen->clock.start();
     QObject::connect(&seen->poll, &QTimer::timeout, &seen->poll, [seen, timeoutMs] {
         auto window = qobject_cast<ClassDetailWindow *>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible()) {
+        // Active: the keyboard has come to it.
+        if (!window || !window->isVisible() || !window->isActiveWindow()) {
             if (seen->clock.elapsed() > timeoutMs)
                 seen->poll.stop();
             return;
@@ -65,6 +70,10 @@ void watchDetail(Seen *seen, int timeoutMs = 20000)
         seen->poll.stop();
         seen->shown = true;
         seen->title = window->windowTitle();
+        if (QApplication::focusWidget())
+            seen->focus = QApplication::focusWidget()->objectName();
+        const QModelIndex current = window->accountTable()->currentIndex();
+        seen->currentCell = QPoint(current.column(), current.row());
         const QAbstractItemModel *model = window->accountTable()->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             QStringList cells;
@@ -257,6 +266,9 @@ private slots:
     void gridKeysKeepTheirMeaning();
     void databaseErrorShowsOneMessageAndLeavesTheWindowAsItWas();
     void detailCopiesPrintsAndIsDescribed();
+    void keyboardLeavesTheTableForTheChart();
+    void sizedToItsRows_data();
+    void sizedToItsRows();
     void textsFitAtTheScreensScale();
     void failedQueryShowsNoOtherPeriod();
     void amountsAreTheServersDigitForDigit();
@@ -323,6 +335,12 @@ void TestClassDetailWindow::gridOpensTheCurrentClass()
     QTRY_VERIFY(seen.shown);
     QVERIFY(seen.closedByEscape);
     QCOMPARE(seen.title, QStringLiteral("5營業成本 明細"));
+    // The keyboard starts on the largest account and comes back to the
+    // grid's row.
+    QCOMPARE(seen.focus, QStringLiteral("accountTable"));
+    QCOMPARE(seen.currentCell, QPoint(0, 0));
+    QCOMPARE(form->focusWidget(), form->zebdbgrid1);
+    QCOMPARE(form->zebdbgrid1->currentIndex().row(), 1);
     QCOMPARE(seen.rows, MarchOfClass5);
     // The total is the grid's amount, as the grid shows it.
     QCOMPARE(seen.rows.last().section(QLatin1Char('|'), 1, 1), form->CDS_TMP->index(1, 2).data().toString());
@@ -586,6 +604,119 @@ void TestClassDetailWindow::detailCopiesPrintsAndIsDescribed()
     QCOMPARE(months.size(), 12);
     QCOMPARE(months.first(), QStringLiteral("2023/04: 0.00 (0.0%)"));
     QCOMPARE(months.at(11), QStringLiteral("2024/03: 1,234,560.39 (100.0%)"));
+}
+
+void TestClassDetailWindow::keyboardLeavesTheTableForTheChart()
+{
+    auto window = openDirectly(QStringLiteral("5"), QStringLiteral("營業成本"), QStringLiteral("2024/03"));
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTableView *table = window->accountTable();
+    QChartView *chart = window->monthsChart();
+    QCOMPARE(QApplication::focusWidget(), table);
+    QCoreApplication::processEvents();
+
+    // A reader is on the first account's cell, not on the table.
+    auto readerFocus = [&window] {
+        QAccessibleInterface *focus = QAccessible::queryAccessibleInterface(window.get())->focusChild();
+        while (focus && focus->focusChild() && focus->focusChild() != focus)
+            focus = focus->focusChild();
+        return focus ? focus->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(readerFocus(), QStringLiteral("5101"));
+    // Tab moves between cells, as in the main window's grid.
+    QTest::keyClick(table, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), table);
+    QCOMPARE(table->currentIndex(), table->model()->index(0, 1));
+    QCOMPARE(readerFocus(), QStringLiteral("-300.50"));
+
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget *from;
+        QWidget *to;
+    } moves[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, table, chart},
+        {Qt::Key_Backtab, Qt::ShiftModifier, chart, table},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, table, chart},
+        {Qt::Key_Tab, Qt::NoModifier, chart, table},
+    };
+    for (const auto &move : moves) {
+        QCOMPARE(QApplication::focusWidget(), move.from);
+        QTest::keyClick(move.from, move.key, move.modifiers);
+        QCOMPARE(QApplication::focusWidget(), move.to);
+        if (move.to == chart) {
+            // The chart reads its twelve months with their amounts.
+            QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(chart);
+            QVERIFY(reading->state().focused);
+            QCOMPARE(reading->text(QAccessible::Name), QStringLiteral("近十二個月"));
+            const QStringList months = reading->text(QAccessible::Description).split(QLatin1Char('\n'));
+            QCOMPARE(months.size(), 12);
+            QVERIFY2(months.last().startsWith(QStringLiteral("2024/03: -250.50 (")), qPrintable(months.last()));
+        }
+    }
+    // Back where it left, on the second cell.
+    QCOMPARE(table->currentIndex(), table->model()->index(0, 1));
+}
+
+void TestClassDetailWindow::sizedToItsRows_data()
+{
+    QTest::addColumn<int>("accounts");
+    QTest::newRow("two accounts") << 2;
+    QTest::newRow("forty accounts") << 40;
+    QTest::newRow("four hundred accounts") << 400;
+}
+
+void TestClassDetailWindow::sizedToItsRows()
+{
+    QFETCH(int, accounts);
+    QString inserts;
+    for (int i = 0; i < accounts - 2; ++i)
+        inserts += QStringLiteral("INSERT INTO ACC_MAST VALUES (%1, '2024/03/05', '6%2', %3);")
+                       .arg(100 + i)
+                       .arg(200 + i)
+                       .arg(i + 1);
+    if (!inserts.isEmpty())
+        QVERIFY(m_window->ledger.run(inserts));
+    auto window = openDirectly(QStringLiteral("6"), QStringLiteral("營業費用"), QStringLiteral("2024/03"));
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTableView *table = window->accountTable();
+    QCOMPARE(table->model()->rowCount(), accounts);
+    if (qEnvironmentVariableIsSet("VELMORA_GRAB_DIR"))
+        window->grab().save(qEnvironmentVariable("VELMORA_GRAB_DIR") + QStringLiteral("/detail-%1.png").arg(accounts));
+
+    // Rows as high as the main grid's, columns as wide as their contents:
+    // the table ends where its last column does.
+    QCOMPARE(table->rowHeight(0), m_window->form->zebdbgrid1->rowHeight(0));
+    QHeaderView *titles = table->horizontalHeader();
+    for (int column = 0; column < titles->count(); ++column) {
+        const int shown = titles->sectionSize(column);
+        table->resizeColumnToContents(column);
+        QCOMPARE(shown, titles->sectionSize(column));
+    }
+    QVERIFY2(
+        table->viewport()->width() - titles->length() < 2,
+        qPrintable(
+            QStringLiteral("%1 pixels right of the last column").arg(table->viewport()->width() - titles->length())));
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+
+    // The window grows with its rows, up to most of the screen; then the
+    // rows scroll. Below the last row there is room only where the chart
+    // needs it.
+    const int rows = table->verticalHeader()->length();
+    const QRect screen = window->screen()->availableGeometry();
+    QVERIFY(window->frameGeometry().height() <= screen.height());
+    const bool scrolls = table->verticalScrollBar()->isVisible();
+    QCOMPARE(scrolls, rows > table->viewport()->height());
+    if (!scrolls)
+        QVERIFY2(table->viewport()->height() - rows < 300,
+                 qPrintable(QStringLiteral("%1 pixels below the last row").arg(table->viewport()->height() - rows)));
+    if (scrolls)
+        QVERIFY(window->height() >= screen.height() / 2);
 }
 
 void TestClassDetailWindow::textsFitAtTheScreensScale()
