@@ -125,9 +125,9 @@ void TestChartHover::tipShowsTheAmount()
     // Still there once Qt's own tooltip time has come (0.7 s of rest), which
     // asks the chart for a tooltip of its own.
     QTest::qWait(1500);
-    QVERIFY2(tipSays(), qPrintable(QStringLiteral("after 1.5 s: visible %1, '%2'")
-                                       .arg(QToolTip::isVisible())
-                                       .arg(QToolTip::text())));
+    QVERIFY2(
+        tipSays(),
+        qPrintable(QStringLiteral("after 1.5 s: visible %1, '%2'").arg(QToolTip::isVisible()).arg(QToolTip::text())));
 
     // Off the charts, it goes.
     movePointerTo(QPoint(0, 0));
