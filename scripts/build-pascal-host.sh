@@ -31,7 +31,7 @@ build=${VELMORA_WINDOWS_BUILD:-$here/build-windows}
 mkdir -p "$cache"
 
 # --- packages -------------------------------------------------------------------------
-packages=(fpc fp-utils fpc-source lazarus-src make)
+packages=(fpc fp-utils fpc-source lazarus-src make xdotool)
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
