@@ -59,8 +59,13 @@ if [ -n "${VELMORA_WINDOWS_CLIENT:-}" ] || [ -n "${VELMORA_WINDOWS_CONFIG:-}" ];
     { echo "lclhost: VELMORA_WINDOWS_CONFIG has no dbxconnections.ini and dbxdrivers.ini" >&2; exit 2; }
   ini_value() { tr -d '\r' <"$1" | sed -n "s/^$2=//Ip" | head -n1; }
   vendor=$(ini_value "$VELMORA_WINDOWS_CONFIG/dbxdrivers.ini" VendorLib)
+  client=$app/${vendor:-$(basename "$VELMORA_WINDOWS_CLIENT")}
+  # The folder's own files come back afterwards, and the client goes.
+  saved=$(mktemp -d)
+  for f in dbxconnections.ini dbxdrivers.ini; do [ ! -f "$app/$f" ] || cp "$app/$f" "$saved/"; done
+  trap 'cp "$saved"/*.ini "$app/" 2>/dev/null || true; rm -rf "$saved" "$client"' EXIT
   cp "$VELMORA_WINDOWS_CONFIG/dbxconnections.ini" "$VELMORA_WINDOWS_CONFIG/dbxdrivers.ini" "$app/"
-  cp "$VELMORA_WINDOWS_CLIENT" "$app/${vendor:-$(basename "$VELMORA_WINDOWS_CLIENT")}"
+  cp "$VELMORA_WINDOWS_CLIENT" "$client"
   connections=$VELMORA_WINDOWS_CONFIG/dbxconnections.ini
   database=$(ini_value "$connections" Database)
   # The expected amounts, class by class, as the grid copies them.
@@ -103,7 +108,12 @@ for round in 1 2; do
     sleep 1
   fi
   xdotool key Escape
-  wait_log "^returned $round " 30 || { fail "round $round: Escape did not end the call"; break; }
+  if ! wait_log "^returned $round " 30; then
+    # A message box has our caption too.
+    boxes=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | wc -l)
+    fail "round $round: Escape did not end the call ($boxes windows titled $caption: a message box is open?)"
+    break
+  fi
   wait_window gone 10 || fail "round $round: our window is still shown"
   if [ "$round" = 1 ]; then
     # A refused click must not be waiting to start a call once ours ends.
