@@ -14,8 +14,8 @@
 QT_CHARTS_USE_NAMESPACE
 #endif
 
-// The amount on hover, with the pointer of a real X display (Xvfb): the
-// pointer is warped, the X server sends the motion, and Qt handles it as it
+// The amount on hover, with the pointer of a real display: the pointer is
+// warped, the window system sends the motion, and Qt handles it as it
 // handles a user's, tooltip timers and all.
 class TestChartHover : public QObject
 {
@@ -38,7 +38,9 @@ private:
 
 void TestChartHover::initTestCase()
 {
-    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // A real pointer: X's (Xvfb), or Windows' (under Wine, on Xvfb too).
+    const QString platform = QGuiApplication::platformName();
+    QVERIFY2(platform == QLatin1String("xcb") || platform == QLatin1String("windows"), qPrintable(platform));
 }
 
 void TestChartHover::init()
