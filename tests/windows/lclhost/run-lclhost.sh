@@ -49,7 +49,9 @@ wait_window() {
   done
   return 1
 }
-click_host_button() { xdotool mousemove --sync "$button_x" "$button_y" click 1; }
+# (Without --sync: it waits for a motion that never comes when the pointer
+# is already there. The server handles the move before the click anyway.)
+click_host_button() { xdotool mousemove "$button_x" "$button_y" click 1; }
 
 # --- the Query step's set-up ----------------------------------------------------------
 query=
@@ -111,7 +113,9 @@ for round in 1 2; do
   if ! wait_log "^returned $round " 30; then
     # A message box has our caption too.
     boxes=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | wc -l)
-    fail "round $round: Escape did not end the call ($boxes windows titled $caption: a message box is open?)"
+    hint=
+    [ "$boxes" -le 1 ] || hint=" ($boxes windows titled $caption: a message box is open)"
+    fail "round $round: Escape did not end the call$hint"
     break
   fi
   wait_window gone 10 || fail "round $round: our window is still shown"
