@@ -9,8 +9,11 @@
 #      the library per call (and whose first call from a worker is refused);
 #   c. the configuration files beside the host (UTF-8 and Big5), the Query
 #      without a client library, Escape, a second call (inside the hosts);
-#   d. the test programs through CTest, and the grid's rows with the fonts
-#      Wine has, without and with Windows' font names mapped.
+#   d. the test programs through CTest, and the grid's rows and the bar
+#      chart's labels with the fonts Wine has, without and with Windows'
+#      font names mapped;
+#   e. an Object Pascal (Free Pascal + LCL) host driven with real clicks and
+#      keys (scripts/build-pascal-host.sh, tests/windows/lclhost/).
 # Runs unattended (CI, root, no display, no stdin); every wait is bounded.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +25,8 @@ note() { echo "test-windows: $*" >&2; }
 qt=$(VELMORA_WINDOWS_TESTS=ON bash "$here/scripts/build-windows.sh" </dev/null | tail -n1)
 [ -f "$qt/bin/Qt5Core.dll" ] || die "no Qt for Windows in '$qt'"
 build=${VELMORA_WINDOWS_BUILD:-$here/build-windows}
+bash "$here/scripts/build-pascal-host.sh" </dev/null >/dev/null
+[ -f "$build/bin/lclhost.exe" ] || die "no Object Pascal host in $build/bin"
 deploy=$build/deploy
 built=$SECONDS
 
@@ -70,7 +75,7 @@ run() {
 # window needs must come from the deploy folder.
 app=$WINEPREFIX/drive_c/Velmora
 cp -r "$deploy" "$app"
-cp "$build/bin/"{gui-host,pascal-host,reload-host}.exe "$app/"
+cp "$build/bin/"{gui-host,pascal-host,reload-host,lclhost}.exe "$app/"
 timeout 30 wineserver -k || true
 mv "$WINEPREFIX/dosdevices/z:" "$work/z-drive"
 crlf() { sed 's/$/\r/'; }
@@ -90,6 +95,9 @@ if ! grep -q 'OutputDebugString.*ShowDlg must be called on the thread' "$work/wo
   sed 's/^/  worker-first: /' "$work/worker-first.log" >&2
   failures+=("worker-first (the refusal is not in the debugger's output)")
 fi
+# The Object Pascal host, clicked and keyed from the X side (its Query step
+# runs when VELMORA_WINDOWS_CLIENT and VELMORA_WINDOWS_CONFIG are given).
+bash "$here/tests/windows/lclhost/run-lclhost.sh" "$app" 'C:\Velmora' || failures+=("lclhost")
 # As saved on a Windows machine in the Big5 code page.
 printf '%s\n' '; 驅動程式設定' '[Interbase]' 'GetDriverFunc=getSQLDriverINTERBASE' 'LibraryName=dbexpint.dll' \
   'VendorLib=客戶端.dll' | crlf | iconv -f UTF-8 -t BIG5 >"$app/dbxdrivers.ini"
@@ -117,6 +125,9 @@ for font in "Arial" "MS Sans Serif" "Microsoft Sans Serif" "Tahoma" "MS Shell Dl
 done
 run grid-rows-mapped-fonts 120 "$build/bin" tst_gridrows.exe -o grid-rows-mapped-fonts.txt,txt
 sed "s/^/  grid-rows-mapped-fonts: /" "$build/bin/grid-rows-mapped-fonts.txt" >&2 || true
+# The bar chart's labels, whole with those fonts too (with Wine's own, CTest ran it).
+run chart-labels-mapped-fonts 120 "$build/tests" tst_chartlabels.exe -o chart-labels-mapped-fonts.txt,txt
+sed "s/^/  chart-labels-mapped-fonts: /" "$build/tests/chart-labels-mapped-fonts.txt" >&2 || true
 
 note "timings: build $((built - start)) s, Wine prefix $((prefixed - built)) s, hosts $((hosts_done - prefixed)) s," \
   "tests $((SECONDS - hosts_done)) s, whole leg $((SECONDS - start)) s"

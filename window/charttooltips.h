@@ -14,6 +14,8 @@ class ChartPointsModel;
 namespace ChartToolTips {
 
 void attach(const ChartPointsModel *model, QChartView *barView, QChartView *pieView);
+// The bars' alone, for a chart without a pie beside it.
+void attachBars(const ChartPointsModel *model, QChartView *barView);
 
 // The texts shown for point `index`, as plain text.
 QString barText(const ChartPointsModel *model, int index);

@@ -27,7 +27,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
@@ -177,14 +176,7 @@ void ClassDetailWindow::setupChart(const QVector<TwelveMonths::Month> &months)
     for (const TwelveMonths::Month &month : months)
         points->append({month.period, month.amount});
 
-    connect(bars, &QBarSeries::hovered, m_chart, [points](bool over, int index, QBarSet *) {
-        if (over)
-            QToolTip::showText(QCursor::pos(), QStringLiteral("<qt>")
-                                                   + ChartToolTips::barText(points, index).toHtmlEscaped()
-                                                   + QStringLiteral("</qt>"));
-        else
-            QToolTip::hideText();
-    });
+    ChartToolTips::attachBars(points, m_chart);
     m_chart->setAccessibleName(chart->title());
     m_chart->setAccessibleDescription(Accessibility::chartDescription(points));
 }

@@ -4,6 +4,7 @@
 #include "barlegend.h"
 #include "barmarks.h"
 #include "businessskinform.h"
+#include "categorylabels.h"
 #include "chartpanner.h"
 #include "chartpoints.h"
 #include "chartpointsmodel.h"
@@ -275,9 +276,10 @@ void TFormVelmora::setupCharts()
     Chart2->setFrameShadow(QFrame::Sunken);
 
     ChartPoints::attach(m_chartPoints, barChart, pieChart);
-    // Marks, legend and pie labels draw what the charts above show.
+    // Marks, legend, category and pie labels draw what the charts above show.
     new BarMarks(m_chartPoints, barChart);
     new BarLegend(m_chartPoints, barChart, set->color());
+    new CategoryLabels(m_chartPoints, barChart);
     m_pieLabels = new PieLabels(m_chartPoints, pieChart);
     ChartToolTips::attach(m_chartPoints, Chart1, Chart2);
 }
