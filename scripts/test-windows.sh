@@ -9,8 +9,14 @@
 #      the library per call (and whose first call from a worker is refused);
 #   c. the configuration files beside the host (UTF-8 and Big5), the Query
 #      without a client library, Escape, a second call (inside the hosts);
-#   d. the test programs through CTest, and the grid's rows with the fonts
-#      Wine has, without and with Windows' font names mapped.
+#   d. the test programs through CTest, those on the private Firebird server
+#      among them (it runs on the Linux side on 127.0.0.1, with the Firebird
+#      client built for Windows in front of it): which client library the
+#      Query runs on, the Query, wrong password, server down, killed and
+#      restarted; and the grid's rows with the fonts Wine has, without and
+#      with Windows' font names mapped;
+#   e. the window after a Query on the sample ledger through the deploy
+#      folder and the real client, saved as build-windows/window-wine.png.
 # Runs unattended (CI, root, no display, no stdin); every wait is bounded.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,6 +41,7 @@ note "a. Velmora.dll exports exactly ShowDlg"
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-wine.XXXXXX")
 xvfb_pid=
 cleanup() {
+  if [ -d "$work/sample/server" ]; then bash "$here/tests/support/fbserver.sh" stop "$work/sample/server" >/dev/null 2>&1 || true; fi
   if [ -d "$work/prefix" ]; then WINEPREFIX=$work/prefix timeout 30 wineserver -k 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
@@ -91,7 +98,7 @@ hosts_done=$SECONDS
 
 # --- d. the test programs -----------------------------------------------------------------
 gcc_dir=$(dirname "$(i686-w64-mingw32-g++-posix -print-libgcc-file-name)")
-WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$gcc_dir");$(winepath -w /usr/i686-w64-mingw32/lib)"
+WINEPATH="$(winepath -w "$build/bin");$(winepath -w "$qt/bin");$(winepath -w "$gcc_dir");$(winepath -w /usr/i686-w64-mingw32/lib)"
 export WINEPATH
 rm -f "$build"/tests/tst_*.log
 if ! (cd "$build" && ctest -j "${VELMORA_CTEST_JOBS:-$(nproc)}" </dev/null); then
@@ -109,7 +116,36 @@ done
 run grid-rows-mapped-fonts 120 "$build/bin" tst_gridrows.exe -o grid-rows-mapped-fonts.txt,txt
 sed "s/^/  grid-rows-mapped-fonts: /" "$build/bin/grid-rows-mapped-fonts.txt" >&2 || true
 
+tests_done=$SECONDS
+
+# --- e. the window after a Query on the sample ledger, through the real client -----------
+sample=$work/sample
+mkdir -p "$sample/lock"
+FIREBIRD_LOCK=$sample/lock bash "$here/scripts/make-sample-ledger.sh" "$sample/ledger.fdb" >/dev/null
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+password=Vm$RANDOM$RANDOM
+bash "$here/tests/support/fbserver.sh" start "$sample/server" "$port" "$password" "$sample/lock" >/dev/null ||
+  die "the private server did not start"
+cp "$build/client/fbclient.dll" "$app/gds32.dll"
+cp "$build/bin/grab-window.exe" "$app/"
+printf '%s\n' '[Quandor]' 'DriverName=Interbase' "Database=127.0.0.1/$port:$sample/ledger.fdb" 'User_Name=SYSDBA' \
+  "Password=$password" 'RoleName=RoleName' 'SQLDialect=3' | crlf >"$app/dbxconnections.ini"
+printf '%s\n' '[Interbase]' 'GetDriverFunc=getSQLDriverINTERBASE' 'LibraryName=dbexpint.dll' 'VendorLib=gds32.dll' |
+  crlf >"$app/dbxdrivers.ini"
+timeout 30 wineserver -k || true
+mv "$WINEPREFIX/dosdevices/z:" "$work/z-drive"
+run grab-window 120 "$app" 'C:\Velmora\grab-window.exe' 'C:\Velmora\window.png' 2026 03
+timeout 30 wineserver -k || true
+mv "$work/z-drive" "$WINEPREFIX/dosdevices/z:"
+bash "$here/tests/support/fbserver.sh" stop "$sample/server" >/dev/null 2>&1 || true
+if [ -s "$app/window.png" ]; then
+  cp "$app/window.png" "$build/window-wine.png"
+  note "e. the window after a Query under Wine: $build/window-wine.png"
+else
+  failures+=("grab-window (no picture)")
+fi
+
 note "timings: build $((built - start)) s, Wine prefix $((prefixed - built)) s, hosts $((hosts_done - prefixed)) s," \
-  "tests $((SECONDS - hosts_done)) s, whole leg $((SECONDS - start)) s"
+  "tests $((tests_done - hosts_done)) s, picture $((SECONDS - tests_done)) s, whole leg $((SECONDS - start)) s"
 [ ${#failures[@]} -eq 0 ] || die "failed: ${failures[*]}"
 note "all passed"

@@ -2,6 +2,10 @@
 
 #include "testledger.h"
 
+#ifdef Q_OS_WIN
+#include "linuxcommand.h"
+#endif
+
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -21,6 +25,15 @@ PrivateServer::~PrivateServer()
 
 bool PrivateServer::script(const QStringList &arguments)
 {
+#ifdef Q_OS_WIN
+    // Under Wine the server runs on the Linux side.
+    QByteArray output;
+    const int code = LinuxCommand::run(
+        QStringLiteral("bash"), QStringList{sourceFolder() + QStringLiteral("/tests/support/fbserver.sh")} + arguments,
+        {}, 60000, &output);
+    m_output = QString::fromLocal8Bit(output);
+    return code == 0;
+#else
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("bash"),
@@ -28,6 +41,7 @@ bool PrivateServer::script(const QStringList &arguments)
     process.waitForFinished(60000);
     m_output = QString::fromLocal8Bit(process.readAll());
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+#endif
 }
 
 bool PrivateServer::start()
@@ -40,20 +54,20 @@ bool PrivateServer::start()
     }
     // The server shares the lock folder of the test run's Firebird programs.
     m_running = script(
-        {QStringLiteral("start"), m_dir.path(), QString::number(m_port), m_password, firebirdToolsLockFolder()});
+        {QStringLiteral("start"), folder(), QString::number(m_port), m_password, firebirdToolsLockFolder()});
     return m_running;
 }
 
 bool PrivateServer::stop()
 {
     m_running = false;
-    return script({QStringLiteral("stop"), m_dir.path()});
+    return script({QStringLiteral("stop"), folder()});
 }
 
 bool PrivateServer::kill()
 {
     m_running = false;
-    return script({QStringLiteral("kill"), m_dir.path()});
+    return script({QStringLiteral("kill"), folder()});
 }
 
 QString PrivateServer::databaseUrl(const QString &path) const
@@ -79,4 +93,14 @@ bool PrivateServer::run(const QString &path, const QString &sql)
     const bool ok = isql.run(sql, databaseUrl(path), m_password);
     m_output = isql.lastOutput();
     return ok;
+}
+
+QString PrivateServer::folder() const
+{
+#ifdef Q_OS_WIN
+    // The server runs on the Linux side, and so do the paths it is given.
+    return LinuxCommand::unixPath(m_dir.path());
+#else
+    return m_dir.path();
+#endif
 }

@@ -1,5 +1,9 @@
 #include "testledger.h"
 
+#ifdef Q_OS_WIN
+#include "linuxcommand.h"
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -7,6 +11,33 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+
+#ifdef Q_OS_WIN
+#include <QStandardPaths>
+
+namespace {
+
+// Windows has no XDG_CONFIG_HOME: the per-user folder the connection reads
+// is the system's, one for every ledger, and the ledger in use copies its
+// configuration files there.
+const TestLedger *g_configInUse = nullptr;
+
+QString systemConfigFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Velmora");
+}
+
+void copyConfig(const QString &from)
+{
+    const QString to = systemConfigFolder();
+    QDir(to).removeRecursively();
+    QDir().mkpath(to);
+    for (const QString &name : QDir(from).entryList(QDir::Files))
+        QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+}
+
+} // namespace
+#endif
 
 const char TestLedger::DefaultSchema[] =
     "CREATE TABLE ACC_MAST (ACC_SEQ INTEGER, ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT NUMERIC(15,2));";
@@ -53,6 +84,17 @@ bool TestLedger::run(const QString &sql, const QString &database, const QString 
             args << QStringLiteral("-p") << password;
         args << (database.isEmpty() ? databasePath() : database);
     }
+#ifdef Q_OS_WIN
+    // Under Wine isql runs on the Linux side, on Linux paths.
+    args[args.indexOf(scriptFile.fileName())] = LinuxCommand::unixPath(scriptFile.fileName());
+    QByteArray output;
+    const int code = LinuxCommand::run(QStringLiteral("isql-fb"), args,
+                                       {QStringLiteral("FIREBIRD_LOCK=") + firebirdToolsLockFolder()}, 60000, &output);
+    m_output = QString::fromUtf8(output);
+    if (code != 0)
+        m_output += QStringLiteral("\n[isql exit %1]").arg(code);
+    return code == 0;
+#else
     QProcess isql;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FIREBIRD_LOCK"), firebirdToolsLockFolder());
@@ -72,6 +114,7 @@ bool TestLedger::run(const QString &sql, const QString &database, const QString 
                         .arg(int(isql.exitStatus()))
                         .arg(isql.errorString());
     return isql.exitStatus() == QProcess::NormalExit && isql.exitCode() == 0;
+#endif
 }
 
 void TestLedger::writeFile(const QString &name, const QByteArray &contents)
@@ -79,6 +122,11 @@ void TestLedger::writeFile(const QString &name, const QByteArray &contents)
     QFile file(configFolder() + QLatin1Char('/') + name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(contents);
+    file.close();
+#ifdef Q_OS_WIN
+    if (g_configInUse == this)
+        copyConfig(configFolder());
+#endif
 }
 
 void TestLedger::writeConfig(const QString &database, const QString &user, const QString &password)
@@ -101,6 +149,12 @@ void TestLedger::writeConfig(const QString &database, const QString &user, const
 
 TestLedger::~TestLedger()
 {
+#ifdef Q_OS_WIN
+    if (g_configInUse == this) {
+        QDir(systemConfigFolder()).removeRecursively();
+        g_configInUse = nullptr;
+    }
+#endif
     if (!m_configUsed || qgetenv("XDG_CONFIG_HOME") != configHome())
         return;
     if (m_hadConfigHome)
@@ -124,6 +178,10 @@ void TestLedger::useConfig()
         m_previousConfigHome = qgetenv("XDG_CONFIG_HOME");
     }
     qputenv("XDG_CONFIG_HOME", configHome());
+#ifdef Q_OS_WIN
+    g_configInUse = this;
+    copyConfig(configFolder());
+#endif
 }
 
 bool TestLedger::exec(const QStringList &statements, QVariant *result)
