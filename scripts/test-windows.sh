@@ -101,6 +101,9 @@ gcc_dir=$(dirname "$(i686-w64-mingw32-g++-posix -print-libgcc-file-name)")
 WINEPATH="$(winepath -w "$build/bin");$(winepath -w "$qt/bin");$(winepath -w "$gcc_dir");$(winepath -w /usr/i686-w64-mingw32/lib)"
 export WINEPATH
 rm -f "$build"/tests/tst_*.log
+# The server tests' programs find the client beside them, under the name
+# the tests' configuration gives (VendorLib=gds32.dll).
+cp "$build/client/fbclient.dll" "$build/tests/gds32.dll"
 if ! (cd "$build" && ctest -j "${VELMORA_CTEST_JOBS:-$(nproc)}" </dev/null); then
   failures+=("ctest")
   grep -hE '^(FAIL!|   (Actual|Expected|Loc)|Totals)' "$build"/tests/tst_*.log >&2 || true

@@ -34,8 +34,11 @@ QString unixPath(const QString &path)
     char *unix = toUnix(reinterpret_cast<const wchar_t *>(native.utf16()));
     if (!unix)
         return path;
-    const QString result = QString::fromUtf8(unix);
+    QString result = QString::fromUtf8(unix);
     HeapFree(GetProcessHeap(), 0, unix);
+    // Wine names C: by its link, prefix/dosdevices/c:, which Firebird reads
+    // as a drive in a database path; the link points to prefix/drive_c.
+    result.replace(QStringLiteral("/dosdevices/c:/"), QStringLiteral("/drive_c/"));
     return result;
 }
 
