@@ -104,6 +104,9 @@ rm -f "$build"/tests/tst_*.log
 # The server tests' programs find the client beside them, under the name
 # the tests' configuration gives (VendorLib=gds32.dll).
 cp "$build/client/fbclient.dll" "$build/tests/gds32.dll"
+# The round-trip relay runs on the Linux side, a program of its own.
+g++ -std=c++17 -O2 -pthread -I"$here/tests/support" "$here/tests/support/roundtripproxy.cpp" \
+  "$here/tests/support/roundtriprelay.cpp" -o "$build/tests/roundtrip-relay"
 if ! (cd "$build" && ctest -j "${VELMORA_CTEST_JOBS:-$(nproc)}" </dev/null); then
   failures+=("ctest")
   grep -hE '^(FAIL!|   (Actual|Expected|Loc)|Totals)' "$build"/tests/tst_*.log >&2 || true

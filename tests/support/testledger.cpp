@@ -13,9 +13,21 @@
 #include <QTemporaryFile>
 
 #ifdef Q_OS_WIN
+#include "privateserver.h"
+
 #include <QStandardPaths>
 
 namespace {
+
+// The server of this process's ledgers, started with the first of them.
+PrivateServer *ledgerServer()
+{
+    static PrivateServer server;
+    static const bool started = server.start();
+    if (!started)
+        qWarning("the ledgers' private server did not start: %s", qPrintable(server.lastOutput()));
+    return started ? &server : nullptr;
+}
 
 // Windows has no XDG_CONFIG_HOME: the per-user folder the connection reads
 // is the system's, one for every ledger, and the ledger in use copies its
@@ -52,11 +64,35 @@ TestLedger::TestLedger()
     QDir().mkpath(configFolder());
 }
 
+QString TestLedger::databasePath() const
+{
+#ifdef Q_OS_WIN
+    PrivateServer *server = ledgerServer();
+    const QString file = LinuxCommand::unixPath(m_dir.path()) + QStringLiteral("/ledger.fdb");
+    return server ? server->databaseUrl(file) : file;
+#else
+    return m_dir.path() + QStringLiteral("/ledger.fdb");
+#endif
+}
+
+QString TestLedger::password() const
+{
+#ifdef Q_OS_WIN
+    PrivateServer *server = ledgerServer();
+    return server ? server->password() : QString();
+#else
+    return QString();
+#endif
+}
+
 bool TestLedger::create(const QString &schema, const QString &charSet)
 {
-    QFile::remove(databasePath());
-    const QString sql = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' DEFAULT CHARACTER SET %2;\n%3\nCOMMIT;\n")
-                            .arg(databasePath(), charSet, schema);
+    QFile::remove(m_dir.path() + QStringLiteral("/ledger.fdb"));
+    QString login = QStringLiteral("USER 'SYSDBA'");
+    if (!password().isEmpty())
+        login += QStringLiteral(" PASSWORD '%1'").arg(password());
+    const QString sql = QStringLiteral("CREATE DATABASE '%1' %2 DEFAULT CHARACTER SET %3;\n%4\nCOMMIT;\n")
+                            .arg(databasePath(), login, charSet, schema);
     return run(sql, QStringLiteral("-"));
 }
 
@@ -80,8 +116,9 @@ bool TestLedger::run(const QString &sql, const QString &database, const QString 
                      QStringLiteral("UTF8"), QStringLiteral("-i"), scriptFile.fileName()};
     if (database != QLatin1String("-")) {
         args << QStringLiteral("-u") << QStringLiteral("SYSDBA");
-        if (!password.isEmpty())
-            args << QStringLiteral("-p") << password;
+        const QString given = password.isEmpty() && database.isEmpty() ? this->password() : password;
+        if (!given.isEmpty())
+            args << QStringLiteral("-p") << given;
         args << (database.isEmpty() ? databasePath() : database);
     }
 #ifdef Q_OS_WIN
@@ -139,7 +176,8 @@ void TestLedger::writeConfig(const QString &database, const QString &user, const
                                                "Password=%3\r\n"
                                                "ServerCharSet=\r\n"
                                                "SQLDialect=3\r\n")
-                                    .arg(database.isEmpty() ? databasePath() : database, user, password);
+                                    .arg(database.isEmpty() ? databasePath() : database, user,
+                                         password.isEmpty() ? this->password() : password);
     writeFile(QStringLiteral("dbxconnections.ini"), connections.toUtf8());
     writeFile(
         QStringLiteral("dbxdrivers.ini"),
@@ -192,6 +230,7 @@ bool TestLedger::exec(const QStringList &statements, QVariant *result)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
         db.setDatabaseName(databasePath());
         db.setUserName(QStringLiteral("SYSDBA"));
+        db.setPassword(password());
         ok = db.open();
         m_output = db.lastError().text();
         for (int i = 0; ok && i < statements.size(); ++i) {
