@@ -39,27 +39,67 @@ note "a. Velmora.dll exports exactly ShowDlg"
 
 # --- a display and a Wine prefix of our own ---------------------------------------------
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-wine.XXXXXX")
-xvfb_pid=
+xvfb_pids=()
+group_pids=()
 cleanup() {
+  local p
+  for p in "${group_pids[@]}"; do kill -- "-$p" 2>/dev/null || true; done
   if [ -d "$work/sample/server" ]; then bash "$here/tests/support/fbserver.sh" stop "$work/sample/server" >/dev/null 2>&1 || true; fi
-  if [ -d "$work/prefix" ]; then WINEPREFIX=$work/prefix timeout 30 wineserver -k 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  for p in "$work"/prefix*; do
+    if [ -d "$p" ]; then WINEPREFIX=$p timeout 30 wineserver -k 2>/dev/null || true; fi
+  done
+  for p in "${xvfb_pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || die "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
+# new_display NAME: an Xvfb of our own (Unix socket only); its number in $work/NAME.display
+new_display() {
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/$1.display" >/dev/null 2>&1 &
+  xvfb_pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/$1.display" ] && break; sleep 0.1; done
+  [ -s "$work/$1.display" ] || die "Xvfb did not start"
+}
+new_display main
+export DISPLAY=:$(cat "$work/main.display")
 export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset QT_QPA_PLATFORM
 timeout 120 wineboot -i </dev/null >/dev/null 2>&1 || die "wineboot failed"
 # A crash ends the program instead of waiting in Wine's debugger.
 timeout 60 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d '' /f \
   </dev/null >/dev/null 2>&1
+timeout 30 wineserver -k || true
 prefixed=$SECONDS
 note "Wine prefix made in $((prefixed - built)) s"
+
+# --- d. the test programs (started here, they run beside the hosts) ------------------------
+# Three groups of programs by their CTest label, side by side, each in a
+# copy of the prefix and on a display of its own: within a group one
+# program at a time (their windows are real windows on one display).
+gcc_dir=$(dirname "$(i686-w64-mingw32-g++-posix -print-libgcc-file-name)")
+WINEPATH="$(winepath -w "$build/bin");$(winepath -w "$qt/bin");$(winepath -w "$gcc_dir");$(winepath -w /usr/i686-w64-mingw32/lib)"
+export WINEPATH
+rm -f "$build"/tests/tst_*.log
+# The server tests' programs find the client beside them, under the name
+# the tests' configuration gives (VendorLib=gds32.dll).
+cp "$build/client/fbclient.dll" "$build/tests/gds32.dll"
+# The round-trip relay runs on the Linux side, a program of its own.
+g++ -std=c++17 -O2 -pthread -I"$here/tests/support" "$here/tests/support/roundtripproxy.cpp" \
+  "$here/tests/support/roundtriprelay.cpp" -o "$build/tests/roundtrip-relay"
+# ctest_group LABEL PREFIX DISPLAY: that label's programs; the exit code in $work/LABEL.rc
+ctest_group() {
+  local rc=0
+  (cd "$build" && WINEPREFIX=$2 DISPLAY=$3 ctest -L "^$1\$" -j "${VELMORA_CTEST_JOBS:-$(nproc)}" </dev/null) \
+    >"$work/$1.ctest" 2>&1 || rc=$?
+  echo "$rc" >"$work/$1.rc"
+}
+for group in wine-detail wine-server; do
+  cp -a "$work/prefix" "$work/prefix-$group"
+  new_display "$group"
+  set -m
+  ctest_group "$group" "$work/prefix-$group" ":$(cat "$work/$group.display")" &
+  group_pids+=($!)
+  set +m
+done
 
 failures=()
 # run NAME SECONDS FOLDER PROGRAM ARGS...: one Windows program, bounded
@@ -96,19 +136,17 @@ timeout 30 wineserver -k || true
 mv "$work/z-drive" "$WINEPREFIX/dosdevices/z:"
 hosts_done=$SECONDS
 
-# --- d. the test programs -----------------------------------------------------------------
-gcc_dir=$(dirname "$(i686-w64-mingw32-g++-posix -print-libgcc-file-name)")
-WINEPATH="$(winepath -w "$build/bin");$(winepath -w "$qt/bin");$(winepath -w "$gcc_dir");$(winepath -w /usr/i686-w64-mingw32/lib)"
-export WINEPATH
-rm -f "$build"/tests/tst_*.log
-# The server tests' programs find the client beside them, under the name
-# the tests' configuration gives (VendorLib=gds32.dll).
-cp "$build/client/fbclient.dll" "$build/tests/gds32.dll"
-# The round-trip relay runs on the Linux side, a program of its own.
-g++ -std=c++17 -O2 -pthread -I"$here/tests/support" "$here/tests/support/roundtripproxy.cpp" \
-  "$here/tests/support/roundtriprelay.cpp" -o "$build/tests/roundtrip-relay"
-if ! (cd "$build" && ctest -j "${VELMORA_CTEST_JOBS:-$(nproc)}" </dev/null); then
-  failures+=("ctest")
+# --- d. the test programs ------------------------------------------------------------------
+ctest_group wine-gui "$WINEPREFIX" "$DISPLAY"
+for group in wine-detail wine-server; do
+  while [ ! -s "$work/$group.rc" ]; do sleep 1; done
+done
+group_pids=()
+for group in wine-gui wine-detail wine-server; do
+  sed "s/^/  $group: /" "$work/$group.ctest" >&2
+  [ "$(cat "$work/$group.rc")" = 0 ] || failures+=("ctest $group")
+done
+if [ ${#failures[@]} -gt 0 ]; then
   grep -hE '^(FAIL!|   (Actual|Expected|Loc)|Totals)' "$build"/tests/tst_*.log >&2 || true
 fi
 # The grid's rows with the fonts Wine has, then with Windows' font names
