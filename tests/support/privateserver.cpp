@@ -15,12 +15,24 @@ PrivateServer::PrivateServer()
     // the password on as it stands.
     : m_password(QStringLiteral("Vm,9=x;%1").arg(QRandomGenerator::global()->bounded(100000, 999999)))
 {
+#ifdef Q_OS_WIN
+    // The server's root links to the system's Firebird files (its message
+    // file, its character sets). Wine shows a Unix symbolic link as the file
+    // or folder it points to, so a removal from this side would go through
+    // the links and delete the system's files: the folder is removed on the
+    // Linux side, where rm does not follow links.
+    m_dir.setAutoRemove(false);
+#endif
 }
 
 PrivateServer::~PrivateServer()
 {
     if (m_running)
         stop();
+#ifdef Q_OS_WIN
+    QByteArray output;
+    LinuxCommand::run(QStringLiteral("rm"), {QStringLiteral("-rf"), folder()}, {}, 60000, &output);
+#endif
 }
 
 bool PrivateServer::script(const QStringList &arguments)
