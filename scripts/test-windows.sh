@@ -72,9 +72,10 @@ prefixed=$SECONDS
 note "Wine prefix made in $((prefixed - built)) s"
 
 # --- d. the test programs (started here, they run beside the hosts) ------------------------
-# Three groups of programs by their CTest label, side by side, each in a
-# copy of the prefix and on a display of its own: within a group one
-# program at a time (their windows are real windows on one display).
+# Three groups of programs by their CTest label, side by side and beside
+# the hosts, each in a copy of the prefix and on a display of its own:
+# within a group one program at a time (their windows are real windows on
+# one display).
 gcc_dir=$(dirname "$(i686-w64-mingw32-g++-posix -print-libgcc-file-name)")
 WINEPATH="$(winepath -w "$build/bin");$(winepath -w "$qt/bin");$(winepath -w "$gcc_dir");$(winepath -w /usr/i686-w64-mingw32/lib)"
 export WINEPATH
@@ -92,11 +93,32 @@ ctest_group() {
     >"$work/$1.ctest" 2>&1 || rc=$?
   echo "$rc" >"$work/$1.rc"
 }
-for group in wine-detail wine-server; do
+# The wine-gui group then checks the grid's rows with the fonts Wine has,
+# and with Windows' font names mapped to the metrically compatible
+# Liberation fonts, as on Windows; the exit code in $work/grid-rows.rc.
+gui_group() {
+  local rc=0 font
+  ctest_group wine-gui "$1" "$2"
+  export WINEPREFIX=$1 DISPLAY=$2
+  (cd "$build/bin" && timeout 120 wine tst_gridrows.exe -o grid-rows-wine-fonts.txt,txt </dev/null >/dev/null 2>&1) ||
+    rc=1
+  for font in "Arial" "MS Sans Serif" "Microsoft Sans Serif" "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2"; do
+    timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d "Liberation Sans" /f \
+      </dev/null >/dev/null 2>&1 || rc=1
+  done
+  (cd "$build/bin" && timeout 120 wine tst_gridrows.exe -o grid-rows-mapped-fonts.txt,txt </dev/null >/dev/null 2>&1) ||
+    rc=1
+  echo "$rc" >"$work/grid-rows.rc"
+}
+for group in wine-gui wine-detail wine-server; do
   cp -a "$work/prefix" "$work/prefix-$group"
   new_display "$group"
   set -m
-  ctest_group "$group" "$work/prefix-$group" ":$(cat "$work/$group.display")" &
+  if [ "$group" = wine-gui ]; then
+    gui_group "$work/prefix-$group" ":$(cat "$work/$group.display")" &
+  else
+    ctest_group "$group" "$work/prefix-$group" ":$(cat "$work/$group.display")" &
+  fi
   group_pids+=($!)
   set +m
 done
@@ -136,32 +158,6 @@ timeout 30 wineserver -k || true
 mv "$work/z-drive" "$WINEPREFIX/dosdevices/z:"
 hosts_done=$SECONDS
 
-# --- d. the test programs ------------------------------------------------------------------
-ctest_group wine-gui "$WINEPREFIX" "$DISPLAY"
-for group in wine-detail wine-server; do
-  while [ ! -s "$work/$group.rc" ]; do sleep 1; done
-done
-group_pids=()
-for group in wine-gui wine-detail wine-server; do
-  sed "s/^/  $group: /" "$work/$group.ctest" >&2
-  [ "$(cat "$work/$group.rc")" = 0 ] || failures+=("ctest $group")
-done
-if [ ${#failures[@]} -gt 0 ]; then
-  grep -hE '^(FAIL!|   (Actual|Expected|Loc)|Totals)' "$build"/tests/tst_*.log >&2 || true
-fi
-# The grid's rows with the fonts Wine has, then with Windows' font names
-# mapped to the metrically compatible Liberation fonts, as on Windows.
-run grid-rows-wine-fonts 120 "$build/bin" tst_gridrows.exe -o grid-rows-wine-fonts.txt,txt
-sed "s/^/  grid-rows-wine-fonts: /" "$build/bin/grid-rows-wine-fonts.txt" >&2 || true
-for font in "Arial" "MS Sans Serif" "Microsoft Sans Serif" "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2"; do
-  timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d "Liberation Sans" /f \
-    </dev/null >/dev/null 2>&1
-done
-run grid-rows-mapped-fonts 120 "$build/bin" tst_gridrows.exe -o grid-rows-mapped-fonts.txt,txt
-sed "s/^/  grid-rows-mapped-fonts: /" "$build/bin/grid-rows-mapped-fonts.txt" >&2 || true
-
-tests_done=$SECONDS
-
 # --- e. the window after a Query on the sample ledger, through the real client -----------
 sample=$work/sample
 mkdir -p "$sample/lock"
@@ -188,8 +184,26 @@ if [ -s "$app/window.png" ]; then
 else
   failures+=("grab-window (no picture)")
 fi
+picture_done=$SECONDS
 
+# --- d. the test programs' results ------------------------------------------------------------
+for done in wine-detail.rc wine-server.rc grid-rows.rc; do
+  while [ ! -s "$work/$done" ]; do sleep 1; done
+done
+group_pids=()
+for group in wine-gui wine-detail wine-server; do
+  sed "s/^/  $group: /" "$work/$group.ctest" >&2
+  [ "$(cat "$work/$group.rc")" = 0 ] || failures+=("ctest $group")
+done
+for rows in grid-rows-wine-fonts grid-rows-mapped-fonts; do
+  sed "s/^/  $rows: /" "$build/bin/$rows.txt" >&2 || true
+done
+[ "$(cat "$work/grid-rows.rc")" = 0 ] || failures+=("grid rows")
+if [ ${#failures[@]} -gt 0 ]; then
+  grep -hE '^(FAIL!|   (Actual|Expected|Loc)|Totals)' "$build"/tests/tst_*.log >&2 || true
+fi
 note "timings: build $((built - start)) s, Wine prefix $((prefixed - built)) s, hosts $((hosts_done - prefixed)) s," \
-  "tests $((tests_done - hosts_done)) s, picture $((SECONDS - tests_done)) s, whole leg $((SECONDS - start)) s"
+  "picture $((picture_done - hosts_done)) s, test programs (beside them) $((SECONDS - prefixed)) s," \
+  "whole leg $((SECONDS - start)) s"
 [ ${#failures[@]} -eq 0 ] || die "failed: ${failures[*]}"
 note "all passed"
