@@ -222,7 +222,6 @@ void TestSqlConnection::roleAndCharacterSet_data()
 
 void TestSqlConnection::roleAndCharacterSet()
 {
-    VELMORA_SKIP_WITHOUT_CHARACTER_SETS();
     QFETCH(QString, settings);
     QFETCH(QString, seen);
     // A ledger kept in Big5, as a Taiwanese host's may be, with a role; and

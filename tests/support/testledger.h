@@ -72,17 +72,3 @@ QString sourceFolder();
 // names another folder then). The database files themselves stay guarded:
 // each engine locks the files it has open.
 QString firebirdToolsLockFolder();
-
-// Under Wine a test's ledger lives on the private server, where a database
-// gets no column in BIG_5 or ISO8859_1 ("CHARACTER SET BIG_5 is not
-// installed", though the server has Firebird's character set module
-// loaded); the embedded engine on Linux has them. Tests of those character
-// sets skip there, saying so.
-#ifdef Q_OS_WIN
-#define VELMORA_SKIP_WITHOUT_CHARACTER_SETS() \
-    QSKIP("the private server the ledgers live on under Wine creates no BIG_5 or ISO8859_1 columns")
-#else
-#define VELMORA_SKIP_WITHOUT_CHARACTER_SETS() \
-    do { \
-    } while (false)
-#endif

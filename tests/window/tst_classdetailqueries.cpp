@@ -307,7 +307,6 @@ void TestClassDetailQueries::twelveMonthsAreTwelveQueries()
 
 void TestClassDetailQueries::textTheColumnsCannotHoldMatchesNothing()
 {
-    VELMORA_SKIP_WITHOUT_CHARACTER_SETS();
     // Korean has no code in ISO8859_1, and a period longer than the
     // column cannot be one of its values: no match, no error. An account
     // number with a letter of that character set comes back as it is.
@@ -402,7 +401,6 @@ void TestClassDetailQueries::accountNumbersReadWholeInAnyConnectionCharacterSet_
 
 void TestClassDetailQueries::accountNumbersReadWholeInAnyConnectionCharacterSet()
 {
-    VELMORA_SKIP_WITHOUT_CHARACTER_SETS();
     QFETCH(QString, serverCharSet);
     // A Big5 ledger whose account numbers are not all digits, read through
     // a connection in the character set asked for (Qt 5's driver connects
