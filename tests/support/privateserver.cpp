@@ -16,11 +16,11 @@ PrivateServer::PrivateServer()
     : m_password(QStringLiteral("Vm,9=x;%1").arg(QRandomGenerator::global()->bounded(100000, 999999)))
 {
 #ifdef Q_OS_WIN
-    // The server's root links to the system's Firebird files (its message
-    // file, its character sets). Wine shows a Unix symbolic link as the file
-    // or folder it points to, so a removal from this side would go through
-    // the links and delete the system's files: the folder is removed on the
-    // Linux side, where rm does not follow links.
+    // Wine shows a Unix symbolic link as the file or folder it points to, so
+    // a removal from this side goes through any link below the folder (the
+    // server's root once linked to the system's Firebird files, which such
+    // a removal deleted): the folder is removed on the Linux side, where rm
+    // does not follow links.
     m_dir.setAutoRemove(false);
 #endif
 }
@@ -30,8 +30,10 @@ PrivateServer::~PrivateServer()
     if (m_running)
         stop();
 #ifdef Q_OS_WIN
+    const QString linuxFolder = folder();
     QByteArray output;
-    LinuxCommand::run(QStringLiteral("rm"), {QStringLiteral("-rf"), folder()}, {}, 60000, &output);
+    if (linuxFolder.startsWith(QLatin1Char('/')))
+        LinuxCommand::run(QStringLiteral("rm"), {QStringLiteral("-rf"), linuxFolder}, {}, 60000, &output);
 #endif
 }
 
