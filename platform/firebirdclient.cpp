@@ -1,6 +1,7 @@
 #include "firebirdclient.h"
 
-#include <QLibrary>
+#include "vendorlibrary.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
@@ -10,9 +11,9 @@
 namespace {
 
 template<typename Function>
-bool resolveInto(QLibrary &library, const char *name, Function *function)
+bool resolveInto(const char *name, Function *function)
 {
-    *function = reinterpret_cast<Function>(library.resolve(name));
+    *function = reinterpret_cast<Function>(VendorLibrary::resolve(name));
     return *function != nullptr;
 }
 
@@ -20,29 +21,32 @@ bool resolveInto(QLibrary &library, const char *name, Function *function)
 
 const FirebirdClient *FirebirdClient::instance()
 {
+    // Looked up again when the client changes, or when the last look-up
+    // found it lacking: a client without one of these functions is used
+    // through Qt's driver alone.
     static FirebirdClient client;
-    static const bool resolved = client.resolve();
+    static void *resolvedFor = nullptr;
+    static bool resolved = false;
+    if (!resolved || resolvedFor != VendorLibrary::module()) {
+        resolvedFor = VendorLibrary::module();
+        resolved = client.resolve();
+    }
     return resolved ? &client : nullptr;
 }
 
 bool FirebirdClient::resolve()
 {
-    // The library Qt's InterBase driver is linked with; already loaded
-    // once a connection is open, so this finds the same copy.
-    QLibrary library(QStringLiteral("fbclient"), 2);
-    if (!library.load())
-        return false;
-    resolveInto(library, "fb_cancel_operation", &cancelOperation);
-    return resolveInto(library, "isc_start_multiple", &startMultiple)
-        && resolveInto(library, "isc_commit_transaction", &commitTransaction)
-        && resolveInto(library, "isc_rollback_transaction", &rollbackTransaction)
-        && resolveInto(library, "isc_dsql_allocate_statement", &allocateStatement)
-        && resolveInto(library, "isc_dsql_prepare", &prepare) && resolveInto(library, "isc_dsql_describe", &describe)
-        && resolveInto(library, "isc_dsql_describe_bind", &describeBind)
-        && resolveInto(library, "isc_dsql_execute2", &execute2) && resolveInto(library, "isc_dsql_fetch", &fetch)
-        && resolveInto(library, "isc_dsql_free_statement", &freeStatement)
-        && resolveInto(library, "isc_database_info", &databaseInfo) && resolveInto(library, "fb_interpret", &interpret)
-        && resolveInto(library, "isc_vax_integer", &vaxInteger);
+    // The client Qt's InterBase driver runs on, so that the driver's
+    // attachment handle is valid here too.
+    resolveInto("fb_cancel_operation", &cancelOperation);
+    return resolveInto("isc_start_multiple", &startMultiple)
+        && resolveInto("isc_commit_transaction", &commitTransaction)
+        && resolveInto("isc_rollback_transaction", &rollbackTransaction)
+        && resolveInto("isc_dsql_allocate_statement", &allocateStatement) && resolveInto("isc_dsql_prepare", &prepare)
+        && resolveInto("isc_dsql_describe", &describe) && resolveInto("isc_dsql_describe_bind", &describeBind)
+        && resolveInto("isc_dsql_execute2", &execute2) && resolveInto("isc_dsql_fetch", &fetch)
+        && resolveInto("isc_dsql_free_statement", &freeStatement) && resolveInto("isc_database_info", &databaseInfo)
+        && resolveInto("fb_interpret", &interpret) && resolveInto("isc_vax_integer", &vaxInteger);
 }
 
 bool FirebirdClient::attachmentOf(const QSqlDatabase &database, isc_db_handle *handle)

@@ -3,9 +3,10 @@
 #include "dbxconfig.h"
 #include "firebirdclient.h"
 #include "profilefile.h"
+#include "vendorlibrary.h"
 
 #include <QDeadlineTimer>
-#include <QLibrary>
+#include <QMutex>
 #include <QSqlError>
 #include <QThread>
 
@@ -48,19 +49,6 @@ QMutex &connectionNamesMutex()
 qint64 now()
 {
     return QDeadlineTimer::current().deadline();
-}
-
-QString platformVendorLibrary(const QString &name)
-{
-#ifdef Q_OS_WIN
-    return name;
-#else
-    // The Windows names of the client library mean the Firebird client here.
-    if (name.compare(QLatin1String("gds32.dll"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("fbclient.dll"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("libfbclient.so.2");
-    return name;
-#endif
 }
 
 } // namespace
@@ -448,9 +436,9 @@ bool SqlConnection::resolveDriver(QString *qtDriver)
 
     if (vendorLib.isEmpty())
         return fail(tr("Driver \"%1\" names no VendorLib.").arg(m_driverName));
-    QLibrary vendor(platformVendorLibrary(vendorLib));
-    if (!vendor.load())
-        return fail(tr("Vendor library \"%1\" could not be loaded: %2").arg(vendorLib, vendor.errorString()));
+    QString error;
+    if (!VendorLibrary::load(vendorLib, &error))
+        return fail(error);
 
     *qtDriver = QLatin1String(QtInterBaseDriver);
     return true;

@@ -5,8 +5,13 @@
 #   2. cross-builds Qt 5.15 (qtbase with the QIBASE driver, qtcharts) into a
 #      cache folder outside the work tree, reused while the Qt version and the
 #      configure options stay the same;
-#   3. builds the project in build-windows/ and gathers build-windows/deploy/:
-#      everything a host program needs beside it.
+#   3. cross-builds the Firebird client fbclient.dll from Debian's sources
+#      (scripts/build-windows-client.sh, cached the same way) into
+#      build-windows/client/, for the tests and for hosts that have none;
+#   4. builds the project in build-windows/, Qt's InterBase driver among it
+#      (linked against velmoraib.dll, not a client), and gathers
+#      build-windows/deploy/: everything a host program needs beside it but
+#      the vendor's client.
 # Environment: VELMORA_CACHE (default /var/cache/velmora for root, else
 # ${XDG_CACHE_HOME:-~/.cache}/velmora), VELMORA_JOBS (default: cores, at most 8),
 # VELMORA_WINDOWS_BUILD (default build-windows), VELMORA_WINDOWS_TESTS=ON to
@@ -36,6 +41,7 @@ packages=(
   cmake ninja-build make perl python3 dpkg-dev file
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386 xvfb xauth firebird-dev fonts-liberation fonts-dejavu-core fonts-noto-cjk
+  firebird3.0-utils libicu-dev
 )
 apt=(apt-get -o DPkg::Lock::Timeout=900 -q)
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
@@ -159,32 +165,54 @@ else
   build_qt
 fi
 
+# Qt's InterBase driver is built again with the project, against
+# velmoraib.dll instead of a client of a fixed name: its sources, kept apart
+# from the Qt build, by the Qt version alone.
+ibase_src=$cache/qtbase-ibase-${qtbase_version%%+*}-$(printf '%s' "$qtbase_version" | sha256sum | cut -c1-8)
+if [ ! -f "$ibase_src/qsql_ibase.cpp" ]; then
+  tmp=$cache/tmp-ibase-$key
+  rm -rf "$tmp" "$ibase_src" && mkdir -p "$tmp"
+  if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then chown _apt "$tmp"; fi
+  (cd "$tmp" && apt-get -q source "qtbase-opensource-src=$qtbase_version" >/dev/null 2>&1) ||
+    die "apt-get source qtbase-opensource-src failed"
+  base=$(find "$tmp" -maxdepth 1 -type d -name 'qtbase-opensource-src-*' | head -n1)
+  [ -f "$base/src/plugins/sqldrivers/ibase/qsql_ibase.cpp" ] || die "no InterBase driver in Qt's sources"
+  cp -r "$base/src/plugins/sqldrivers/ibase" "$ibase_src"
+  rm -rf "$tmp"
+fi
+
+client=$(bash "$here/scripts/build-windows-client.sh" "$cache" "$jobs" | tail -n1)
+[ -f "$client/fbclient.dll" ] || die "no fbclient.dll in '$client'"
+
 # --- the project -------------------------------------------------------------------
 start=$SECONDS
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-i686-w64-mingw32.cmake" \
   -DVELMORA_WINDOWS_QT="$qt" -DVELMORA_QT_MAJOR=5 -DBUILD_TESTING="$tests" \
-  -DFIREBIRD_INCLUDE_DIR="$fb/include" >/dev/null
+  -DFIREBIRD_INCLUDE_DIR="$fb/include" -DVELMORA_QT_IBASE_SOURCE="$ibase_src" >/dev/null
 cmake --build "$build" -j "$jobs"
 note "project built in $((SECONDS - start)) s"
+rm -rf "$build/client" && mkdir -p "$build/client" && cp "$client/fbclient.dll" "$build/client/"
 
 # --- deploy folder: what a host program needs beside it ----------------------------
 deploy=$build/deploy
 rm -rf "$deploy" && mkdir -p "$deploy"
-cp "$build/bin/Velmora.dll" "$build/bin/velmora-host.exe" "$deploy/"
+cp "$build/bin/Velmora.dll" "$build/bin/velmoraib.dll" "$build/bin/velmora-host.exe" "$deploy/"
 for m in Core Gui Widgets Sql PrintSupport Charts; do cp "$qt/bin/Qt5$m.dll" "$deploy/"; done
-for d in platforms sqldrivers styles printsupport imageformats; do
+for d in platforms styles printsupport imageformats; do
   mkdir -p "$deploy/$d"
   cp "$qt/plugins/$d/"*.dll "$deploy/$d/"
 done
+mkdir -p "$deploy/sqldrivers" && cp "$build/bin/sqldrivers/qsqlibase.dll" "$deploy/sqldrivers/"
 gcc_dir=$(dirname "$(i686-w64-mingw32-g++-posix -print-libgcc-file-name)")
 cp "$gcc_dir/libgcc_s_dw2-1.dll" "$gcc_dir/libstdc++-6.dll" /usr/i686-w64-mingw32/lib/libwinpthread-1.dll "$deploy/"
 
-# Every DLL the library and its plugins import must be in the folder or Windows'.
+# Every DLL the library and its plugins import must be in the folder or
+# Windows'. None is a client library: that is the one VendorLib names.
 system_dlls='kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|winspool\.drv|imm32|winmm|ws2_32|uxtheme|dwmapi|version|netapi32|userenv|mpr|msvcrt|shlwapi|uuid|wtsapi32|crypt32|iphlpapi|dnsapi|secur32|setupapi|rpcrt4|comctl32|usp10|opengl32|d3d11|dxgi|d3d9|dwrite'
 while IFS= read -r f; do
   while IFS= read -r dll; do
-    case ${dll,,} in fbclient.dll) continue ;; esac
+    case ${dll,,} in fbclient.dll | gds32.dll) die "$(basename "$f") imports the client library $dll" ;; esac
     grep -qiE "^($system_dlls)(\.dll)?$" <<<"$dll" && continue
     [ -n "$(find "$deploy" -maxdepth 1 -iname "$dll")" ] || die "$(basename "$f") needs $dll, which is not in $deploy"
   done < <(i686-w64-mingw32-objdump -p "$f" | sed -n 's/^[[:space:]]*DLL Name: //p')

@@ -8,6 +8,10 @@
 #include "tableamounts.h"
 #include "testledger.h"
 
+#ifdef Q_OS_WIN
+#include "linuxcommand.h"
+#endif
+
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QtCharts/QPieSeries>
@@ -173,7 +177,14 @@ void TestServerFaults::killedWhileQueryRuns()
     int killed = -1;
     std::thread killer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+#ifdef Q_OS_WIN
+        // Under Wine the server runs on the Linux side.
+        QByteArray output;
+        killed = LinuxCommand::run(QStringLiteral("bash"), {script, QStringLiteral("kill"), m_server.folder()}, {},
+                                   30000, &output);
+#else
         killed = std::system(kill.constData());
+#endif
     });
     QElapsedTimer clock;
     clock.start();

@@ -121,7 +121,7 @@ void TestSqlConnection::failures_data()
     const QByteArray drivers =
         "[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\nLibraryName=dbexpint.dll\nVendorLib=gds32.dll\n";
     const QByteArray good = "[Quandor]\nDriverName=Interbase\nDatabase=" + m_ledger.databasePath().toUtf8()
-                          + "\nUser_Name=sysdba\n";
+                          + "\nUser_Name=sysdba\nPassword=" + m_ledger.password().toUtf8() + "\n";
     QTest::newRow("no connections file") << QByteArray() << drivers << "dbxconnections.ini was not found";
     QTest::newRow("no entry") << QByteArray("[Other]\nDatabase=x\n") << drivers << "\"Quandor\" is not defined";
     QTest::newRow("empty file") << QByteArray("\n") << drivers << "\"Quandor\" is not defined";
@@ -321,7 +321,7 @@ void TestSqlConnection::roleAndCharacterSet()
              qPrintable(big5.lastOutput()));
     big5.writeFile(QStringLiteral("dbxconnections.ini"),
                    "[Quandor]\nDriverName=Interbase\nDatabase=" + big5.databasePath().toUtf8() + "\nUser_Name=sysdba\n"
-                       + settings.toUtf8());
+                       + "Password=" + big5.password().toUtf8() + "\n" + settings.toUtf8());
     big5.writeFile(QStringLiteral("dbxdrivers.ini"),
                    "[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\nLibraryName=dbexpint.dll\nVendorLib=gds32.dll\n");
     big5.useConfig();

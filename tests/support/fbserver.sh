@@ -7,7 +7,7 @@
 #   fbserver.sh env DIR        print the client environment again
 #
 # `start` builds a Firebird root in DIR/root (own firebird.conf, databases.conf,
-# plugins.conf; message file and intl modules link to the installed ones), a
+# plugins.conf; copies of the installed message file and intl modules), a
 # security database DIR/security3.fdb whose SYSDBA (Srp) has PASSWORD, and runs
 # /usr/sbin/firebird as the calling user, listening on 127.0.0.1:PORT only.
 # The system configuration, security database and server are never used.
@@ -137,9 +137,13 @@ security.db = $secdb
 EOF
   cp "$fb_conf/plugins.conf" "$root/plugins.conf"
   [ -e "$fb_conf/fbtrace.conf" ] && cp "$fb_conf/fbtrace.conf" "$root/fbtrace.conf"
-  # the engine looks for these below its root
-  ln -sfn "$fb_lib/firebird.msg" "$root/firebird.msg"
-  ln -sfn "$fb_lib/intl" "$root/intl"
+  # The engine looks for these below its root. Copies, not links: with
+  # intl/ a link to the system's folder the engine loads its character set
+  # module but has no BIG_5 or ISO8859_1 ("CHARACTER SET ... is not
+  # installed"); and nothing below DIR leads into the system's files.
+  rm -rf "$root/intl" "$root/firebird.msg"
+  cp -L "$fb_lib/firebird.msg" "$root/firebird.msg"
+  cp -rL "$fb_lib/intl" "$root/intl"
 
   export FIREBIRD=$root FIREBIRD_LOCK=$lockdir FIREBIRD_TMP=$dir/tmp
   unset ISC_USER ISC_PASSWORD

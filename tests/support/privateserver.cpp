@@ -3,6 +3,10 @@
 #include "testledger.h"
 
 #include <QFile>
+#ifdef Q_OS_WIN
+#include "linuxcommand.h"
+#endif
+
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -12,16 +16,39 @@ PrivateServer::PrivateServer()
     // the password on as it stands.
     : m_password(QStringLiteral("Vm,9=x;%1").arg(QRandomGenerator::global()->bounded(100000, 999999)))
 {
+#ifdef Q_OS_WIN
+    // Wine shows a Unix symbolic link as the file or folder it points to, so
+    // a removal from this side goes through any link below the folder (the
+    // server's root once linked to the system's Firebird files, which such
+    // a removal deleted): the folder is removed on the Linux side, where rm
+    // does not follow links.
+    m_dir.setAutoRemove(false);
+#endif
 }
 
 PrivateServer::~PrivateServer()
 {
     if (m_running)
         stop();
+#ifdef Q_OS_WIN
+    const QString linuxFolder = folder();
+    QByteArray output;
+    if (linuxFolder.startsWith(QLatin1Char('/')))
+        LinuxCommand::run(QStringLiteral("rm"), {QStringLiteral("-rf"), linuxFolder}, {}, 60000, &output);
+#endif
 }
 
 bool PrivateServer::script(const QStringList &arguments)
 {
+#ifdef Q_OS_WIN
+    // Under Wine the server runs on the Linux side.
+    QByteArray output;
+    const int code = LinuxCommand::run(
+        QStringLiteral("bash"), QStringList{sourceFolder() + QStringLiteral("/tests/support/fbserver.sh")} + arguments,
+        {}, 60000, &output);
+    m_output = QString::fromLocal8Bit(output);
+    return code == 0;
+#else
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("bash"),
@@ -29,6 +56,7 @@ bool PrivateServer::script(const QStringList &arguments)
     process.waitForFinished(60000);
     m_output = QString::fromLocal8Bit(process.readAll());
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+#endif
 }
 
 bool PrivateServer::start()
@@ -41,20 +69,20 @@ bool PrivateServer::start()
     }
     // The server shares the lock folder of the test run's Firebird programs.
     m_running = script(
-        {QStringLiteral("start"), m_dir.path(), QString::number(m_port), m_password, firebirdToolsLockFolder()});
+        {QStringLiteral("start"), folder(), QString::number(m_port), m_password, firebirdToolsLockFolder()});
     return m_running;
 }
 
 bool PrivateServer::stop()
 {
     m_running = false;
-    return script({QStringLiteral("stop"), m_dir.path()});
+    return script({QStringLiteral("stop"), folder()});
 }
 
 bool PrivateServer::kill()
 {
     m_running = false;
-    return script({QStringLiteral("kill"), m_dir.path()});
+    return script({QStringLiteral("kill"), folder()});
 }
 
 bool PrivateServer::pause()
@@ -99,4 +127,14 @@ bool PrivateServer::run(const QString &path, const QString &sql)
     const bool ok = isql.run(sql, databaseUrl(path), m_password);
     m_output = isql.lastOutput();
     return ok;
+}
+
+QString PrivateServer::folder() const
+{
+#ifdef Q_OS_WIN
+    // The server runs on the Linux side, and so do the paths it is given.
+    return LinuxCommand::unixPath(m_dir.path());
+#else
+    return m_dir.path();
+#endif
 }

@@ -22,7 +22,8 @@ public:
 
     int port() const { return m_port; }
     QString password() const { return m_password; }
-    QString folder() const { return m_dir.path(); }
+    // The server's folder, as the server sees it (a Linux path under Wine).
+    QString folder() const;
     // "127.0.0.1/PORT:PATH", the way a connection entry names a database.
     QString databaseUrl(const QString &path) const;
     // Creates a database on the server with the schema.

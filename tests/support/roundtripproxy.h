@@ -28,10 +28,26 @@ public:
     void stop();
     int port() const { return m_port; }
 
-    int roundTrips() const { return m_roundTrips.load(); }
-    void resetRoundTrips() { m_roundTrips = 0; }
+#ifdef _WIN32
+    // Under Wine the relay is a program on the Linux side, asked for these.
+    int roundTrips() const;
+    void resetRoundTrips();
+    int connections() const;
+#else
+    int roundTrips() const
+    {
+        return m_roundTrips.load();
+    }
+    void resetRoundTrips()
+    {
+        m_roundTrips = 0;
+    }
     // Connections accepted so far.
-    int connections() const { return m_connections.load(); }
+    int connections() const
+    {
+        return m_connections.load();
+    }
+#endif
 
 private:
     void run();
@@ -39,6 +55,7 @@ private:
     int m_serverPort;
     int m_delayMs;
     int m_port = 0;
+    int m_controlPort = 0;
     int m_listener = -1;
     int m_wakeUp[2] = {-1, -1};
     std::thread m_thread;

@@ -1,5 +1,9 @@
 #include "testledger.h"
 
+#ifdef Q_OS_WIN
+#include "linuxcommand.h"
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -7,6 +11,45 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+
+#ifdef Q_OS_WIN
+#include "privateserver.h"
+
+#include <QStandardPaths>
+
+namespace {
+
+// The server of this process's ledgers, started with the first of them.
+PrivateServer *ledgerServer()
+{
+    static PrivateServer server;
+    static const bool started = server.start();
+    if (!started)
+        qWarning("the ledgers' private server did not start: %s", qPrintable(server.lastOutput()));
+    return started ? &server : nullptr;
+}
+
+// Windows has no XDG_CONFIG_HOME: the per-user folder the connection reads
+// is the system's, one for every ledger, and the ledger in use copies its
+// configuration files there.
+const TestLedger *g_configInUse = nullptr;
+
+QString systemConfigFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Velmora");
+}
+
+void copyConfig(const QString &from)
+{
+    const QString to = systemConfigFolder();
+    QDir(to).removeRecursively();
+    QDir().mkpath(to);
+    for (const QString &name : QDir(from).entryList(QDir::Files))
+        QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+}
+
+} // namespace
+#endif
 
 const char TestLedger::DefaultSchema[] =
     "CREATE TABLE ACC_MAST (ACC_SEQ INTEGER, ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), R_AMOUNT NUMERIC(15,2));";
@@ -21,11 +64,35 @@ TestLedger::TestLedger()
     QDir().mkpath(configFolder());
 }
 
+QString TestLedger::databasePath() const
+{
+#ifdef Q_OS_WIN
+    PrivateServer *server = ledgerServer();
+    const QString file = LinuxCommand::unixPath(m_dir.path()) + QStringLiteral("/ledger.fdb");
+    return server ? server->databaseUrl(file) : file;
+#else
+    return m_dir.path() + QStringLiteral("/ledger.fdb");
+#endif
+}
+
+QString TestLedger::password() const
+{
+#ifdef Q_OS_WIN
+    PrivateServer *server = ledgerServer();
+    return server ? server->password() : QString();
+#else
+    return QString();
+#endif
+}
+
 bool TestLedger::create(const QString &schema, const QString &charSet)
 {
-    QFile::remove(databasePath());
-    const QString sql = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' DEFAULT CHARACTER SET %2;\n%3\nCOMMIT;\n")
-                            .arg(databasePath(), charSet, schema);
+    QFile::remove(m_dir.path() + QStringLiteral("/ledger.fdb"));
+    QString login = QStringLiteral("USER 'SYSDBA'");
+    if (!password().isEmpty())
+        login += QStringLiteral(" PASSWORD '%1'").arg(password());
+    const QString sql = QStringLiteral("CREATE DATABASE '%1' %2 DEFAULT CHARACTER SET %3;\n%4\nCOMMIT;\n")
+                            .arg(databasePath(), login, charSet, schema);
     return run(sql, QStringLiteral("-"));
 }
 
@@ -49,10 +116,22 @@ bool TestLedger::run(const QString &sql, const QString &database, const QString 
                      QStringLiteral("UTF8"), QStringLiteral("-i"), scriptFile.fileName()};
     if (database != QLatin1String("-")) {
         args << QStringLiteral("-u") << QStringLiteral("SYSDBA");
-        if (!password.isEmpty())
-            args << QStringLiteral("-p") << password;
+        const QString given = password.isEmpty() && database.isEmpty() ? this->password() : password;
+        if (!given.isEmpty())
+            args << QStringLiteral("-p") << given;
         args << (database.isEmpty() ? databasePath() : database);
     }
+#ifdef Q_OS_WIN
+    // Under Wine isql runs on the Linux side, on Linux paths.
+    args[args.indexOf(scriptFile.fileName())] = LinuxCommand::unixPath(scriptFile.fileName());
+    QByteArray output;
+    const int code = LinuxCommand::run(QStringLiteral("isql-fb"), args,
+                                       {QStringLiteral("FIREBIRD_LOCK=") + firebirdToolsLockFolder()}, 60000, &output);
+    m_output = QString::fromUtf8(output);
+    if (code != 0)
+        m_output += QStringLiteral("\n[isql exit %1]").arg(code);
+    return code == 0;
+#else
     QProcess isql;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FIREBIRD_LOCK"), firebirdToolsLockFolder());
@@ -72,6 +151,7 @@ bool TestLedger::run(const QString &sql, const QString &database, const QString 
                         .arg(int(isql.exitStatus()))
                         .arg(isql.errorString());
     return isql.exitStatus() == QProcess::NormalExit && isql.exitCode() == 0;
+#endif
 }
 
 void TestLedger::writeFile(const QString &name, const QByteArray &contents)
@@ -79,6 +159,11 @@ void TestLedger::writeFile(const QString &name, const QByteArray &contents)
     QFile file(configFolder() + QLatin1Char('/') + name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(contents);
+    file.close();
+#ifdef Q_OS_WIN
+    if (g_configInUse == this)
+        copyConfig(configFolder());
+#endif
 }
 
 void TestLedger::writeConfig(const QString &database, const QString &user, const QString &password)
@@ -91,7 +176,8 @@ void TestLedger::writeConfig(const QString &database, const QString &user, const
                                                "Password=%3\r\n"
                                                "ServerCharSet=\r\n"
                                                "SQLDialect=3\r\n")
-                                    .arg(database.isEmpty() ? databasePath() : database, user, password);
+                                    .arg(database.isEmpty() ? databasePath() : database, user,
+                                         password.isEmpty() ? this->password() : password);
     writeFile(QStringLiteral("dbxconnections.ini"), connections.toUtf8());
     writeFile(
         QStringLiteral("dbxdrivers.ini"),
@@ -101,6 +187,12 @@ void TestLedger::writeConfig(const QString &database, const QString &user, const
 
 TestLedger::~TestLedger()
 {
+#ifdef Q_OS_WIN
+    if (g_configInUse == this) {
+        QDir(systemConfigFolder()).removeRecursively();
+        g_configInUse = nullptr;
+    }
+#endif
     if (!m_configUsed || qgetenv("XDG_CONFIG_HOME") != configHome())
         return;
     if (m_hadConfigHome)
@@ -124,6 +216,10 @@ void TestLedger::useConfig()
         m_previousConfigHome = qgetenv("XDG_CONFIG_HOME");
     }
     qputenv("XDG_CONFIG_HOME", configHome());
+#ifdef Q_OS_WIN
+    g_configInUse = this;
+    copyConfig(configFolder());
+#endif
 }
 
 bool TestLedger::exec(const QStringList &statements, QVariant *result)
@@ -134,6 +230,7 @@ bool TestLedger::exec(const QStringList &statements, QVariant *result)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
         db.setDatabaseName(databasePath());
         db.setUserName(QStringLiteral("SYSDBA"));
+        db.setPassword(password());
         ok = db.open();
         m_output = db.lastError().text();
         for (int i = 0; ok && i < statements.size(); ++i) {

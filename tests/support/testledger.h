@@ -23,7 +23,13 @@ public:
     TestLedger &operator=(const TestLedger &) = delete;
 
     QString folder() const { return m_dir.path(); }
-    QString databasePath() const { return m_dir.path() + QStringLiteral("/ledger.fdb"); }
+    // The database as a connection names it: its file, or under Wine,
+    // where Windows has no embedded engine, its URL on a private server the
+    // process's ledgers share (on the Linux side).
+    QString databasePath() const;
+    // SYSDBA's password for it: none for the embedded engine, the shared
+    // server's under Wine.
+    QString password() const;
     QString configFolder() const { return m_dir.path() + QStringLiteral("/config/Velmora"); }
 
     // Creates the database with the schema (embedded engine), in the

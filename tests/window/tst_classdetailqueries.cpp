@@ -412,7 +412,8 @@ void TestClassDetailQueries::accountNumbersReadWholeInAnyConnectionCharacterSet(
              qPrintable(m_ledger->lastOutput()));
     m_ledger->writeFile(QStringLiteral("dbxconnections.ini"),
                         "[Quandor]\nDriverName=Interbase\nDatabase=" + m_ledger->databasePath().toUtf8()
-                            + "\nUser_Name=sysdba\nServerCharSet=" + serverCharSet.toUtf8() + "\n");
+                            + "\nUser_Name=sysdba\nPassword=" + m_ledger->password().toUtf8()
+                            + "\nServerCharSet=" + serverCharSet.toUtf8() + "\n");
     m_ledger->writeFile(QStringLiteral("dbxdrivers.ini"),
                         "[Interbase]\nGetDriverFunc=getSQLDriverINTERBASE\nLibraryName=dbexpint.dll\n"
                         "VendorLib=gds32.dll\n");
