@@ -1,7 +1,6 @@
 #include "accountbreakdown.h"
 #include "classdetailquery.h"
 #include "datamodules.h"
-#include "frmvelmora.h"
 #include "frndatamod.h"
 #include "monthlyquery.h"
 #include "monthlysum.h"

@@ -39,7 +39,7 @@ struct QueryChain
 
 } // namespace
 
-// The Query unit on real Firebird: the sums, the points, and what happens
+// The Query unit on real Firebird: the sums, and what happens
 // when the one statement cannot give them.
 class TestMonthlyQuery : public QObject
 {
@@ -82,8 +82,6 @@ void TestMonthlyQuery::sumsAndPoints()
     QCOMPARE(result.sums, (QVector<QString>{"1234567.89", "-250.50", QString(), QString(), "1000.00"}));
     QVERIFY(result.sums.at(2).isNull());
     QCOMPARE(result.amounts, (QVector<double>{1234567.89, -250.5, 0, 0, 1000}));
-    QCOMPARE(result.points.size(), 5);
-    QCOMPARE(result.points.at(1), (ChartPoint{QStringLiteral("5營業成本"), -250.5}));
     QCOMPARE(chain.query->fallbacks(), 0);
 
     // The server said what it is when the connection opened.
@@ -126,7 +124,6 @@ void TestMonthlyQuery::failingClassFallsBackRowByRow()
     QVERIFY(!result.succeeded());
     QVERIFY2(result.error.contains(QStringLiteral("divide"), Qt::CaseInsensitive), qPrintable(result.error));
     QCOMPARE(result.amounts, (QVector<double>{10, 20}));
-    QCOMPARE(result.points.size(), 2);
     QCOMPARE(chain.query->fallbacks(), 1);
     // As any failed statement of the row-by-row loop, it closes the
     // connection; the next Query connects again.

@@ -25,12 +25,11 @@ double MonthlyQuery::amountFromText(const QString &text)
     return ok ? amount : 0.0;
 }
 
-void MonthlyQuery::add(const MonthlyCategory &category, const QString &sum, Result *result) const
+void MonthlyQuery::add(const QString &sum, Result *result) const
 {
     const double amount = amountFromText(sum);
     result->sums << sum;
     result->amounts << amount;
-    result->points << ChartPoint{category.code + category.name, amount};
 }
 
 void MonthlyQuery::dropStatements()
@@ -104,7 +103,7 @@ MonthlyQuery::Outcome MonthlyQuery::runStatement(SqlConnection *connection, cons
         return Outcome::Failed;
     }
     for (int i = 0; i < chunk.size(); ++i)
-        add(chunk.at(i), sums.value(i), result);
+        add(sums.value(i), result);
     return Outcome::Done;
 }
 
@@ -131,7 +130,7 @@ bool MonthlyQuery::runRowByRow(const QString &period, const QVector<MonthlyCateg
             result->error = m_rowByRow->lastError();
             return false;
         }
-        add(category, m_rowByRow->fieldText(0), result);
+        add(m_rowByRow->fieldText(0), result);
     }
     return true;
 }

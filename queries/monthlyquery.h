@@ -1,6 +1,5 @@
 #pragma once
 
-#include "chartpointsmodel.h"
 #include "monthlysum.h"
 
 #include <QObject>
@@ -43,9 +42,8 @@ public:
         // The sum as the server wrote it (null: no entries), for each row
         // reached, in order.
         QVector<QString> sums;
-        // Their amounts and points: the code followed by the name.
+        // Their amounts.
         QVector<double> amounts;
-        QVector<ChartPoint> points;
         // Empty when every row was reached.
         QString error;
 
@@ -79,7 +77,7 @@ private:
                          Result *result);
     bool runRowByRow(const QString &period, const QVector<MonthlyCategory> &rows, Result *result);
     const char *rowByRowSql() const;
-    void add(const MonthlyCategory &category, const QString &sum, Result *result) const;
+    void add(const QString &sum, Result *result) const;
     void dropStatements();
 
     ClientDataSet *m_rowByRow;
