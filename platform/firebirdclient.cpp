@@ -36,7 +36,9 @@ bool FirebirdClient::resolve()
         && resolveInto(library, "isc_dsql_allocate_statement", &allocateStatement)
         && resolveInto(library, "isc_dsql_prepare", &prepare) && resolveInto(library, "isc_dsql_describe", &describe)
         && resolveInto(library, "isc_dsql_describe_bind", &describeBind)
-        && resolveInto(library, "isc_dsql_execute2", &execute2) && resolveInto(library, "isc_dsql_fetch", &fetch)
+        && resolveInto(library, "isc_dsql_execute2", &execute2)
+        && resolveInto(library, "isc_dsql_exec_immed2", &executeImmediate2)
+        && resolveInto(library, "isc_dsql_fetch", &fetch)
         && resolveInto(library, "isc_dsql_free_statement", &freeStatement)
         && resolveInto(library, "isc_database_info", &databaseInfo) && resolveInto(library, "fb_interpret", &interpret)
         && resolveInto(library, "isc_vax_integer", &vaxInteger);
@@ -79,6 +81,14 @@ QString FirebirdClient::serverVersion(isc_db_handle attachment) const
         p = data + length;
     }
     return firebird.isEmpty() ? version : firebird;
+}
+
+bool FirebirdClient::answers(isc_db_handle attachment) const
+{
+    const char items[] = {isc_info_attachment_id, isc_info_end};
+    char buffer[32] = {};
+    ISC_STATUS_ARRAY status = {};
+    return databaseInfo(status, &attachment, short(sizeof items), items, short(sizeof buffer), buffer) == 0;
 }
 
 QString FirebirdClient::errorText(const ISC_STATUS *status) const

@@ -37,10 +37,10 @@ bool SqlDataSet::execute(const QString &commandText, const QVector<QVariant> &pa
     }
     if (!ok) {
         m_lastError = query.lastError().text();
-        // A statement can fail because the server went away; drop the
-        // connection so that the next statement connects afresh.
+        // A statement can fail because the server went away: then the
+        // connection goes, so that the next statement connects afresh.
         query = QSqlQuery();
-        connection->close();
+        connection->closeIfLost();
         return false;
     }
     while (query.next()) {
@@ -54,7 +54,7 @@ bool SqlDataSet::execute(const QString &commandText, const QVector<QVariant> &pa
         m_lastError = query.lastError().text();
         rows->clear();
         query = QSqlQuery();
-        connection->close();
+        connection->closeIfLost();
         return false;
     }
     return true;

@@ -1,19 +1,47 @@
 #include "classdetailquery.h"
 
-#include "datamodules.h"
-#include "firebirdstatement.h"
-#include "preparedstatementwatch.h"
 #include "sqlconnection.h"
 #include "sqldataset.h"
 
-ClassDetailQuery::ClassDetailQuery(const QString &connectionPath, QObject *parent)
-    : QObject(parent)
-    , m_connectionPath(connectionPath)
-    , m_driver(new SqlDataSet(this))
-    , m_watch(new PreparedStatementWatch([this] { dropStatements(); }, this))
+namespace {
+
+// Qt's driver through a data set of the detail window's own.
+StatementRunner::DriverPath throughDataSet(SqlDataSet *dataSet)
 {
-    m_driver->setObjectName(QStringLiteral("DetailDataSet"));
-    m_driver->setSqlConnection(connectionPath);
+    return [dataSet](const QString &sql, const QVector<QVariant> &params, QVector<StatementRunner::Row> *rows,
+                     QString *error) {
+        QVector<SqlDataSet::Row> values;
+        if (!dataSet->execute(sql, params, &values)) {
+            *error = dataSet->lastError();
+            return false;
+        }
+        for (const SqlDataSet::Row &row : values) {
+            StatementRunner::Row texts;
+            // OCTETS one character per byte, as the client API gives them.
+            for (const QVariant &value : row)
+                texts << (value.isNull()                              ? QString()
+                          : value.userType() == QMetaType::QByteArray ? QString::fromLatin1(value.toByteArray())
+                                                                      : value.toString());
+            rows->append(texts);
+        }
+        return true;
+    };
+}
+
+std::unique_ptr<SqlDataSet> detailDataSet(const QString &connectionPath)
+{
+    auto dataSet = std::make_unique<SqlDataSet>();
+    dataSet->setObjectName(QStringLiteral("DetailDataSet"));
+    dataSet->setSqlConnection(connectionPath);
+    return dataSet;
+}
+
+} // namespace
+
+ClassDetailQuery::ClassDetailQuery(const QString &connectionPath)
+    : m_driver(detailDataSet(connectionPath))
+    , m_runner(connectionPath, throughDataSet(m_driver.get()))
+{
 }
 
 ClassDetailQuery::~ClassDetailQuery() = default;
@@ -22,12 +50,34 @@ bool ClassDetailQuery::accounts(const QString &period, const QString &code, Acco
                                 QString *error)
 {
     *result = AccountBreakdown::Result();
-    Rows rows;
-    bool packed = false;
-    if (!run(m_accounts, {AccountBreakdown::PackedSql, AccountBreakdown::Sql}, AccountBreakdown::params(period, code),
-             &rows, &packed, error))
+    if (!lookUpNumberColumn(error))
         return false;
-    *result = packed ? AccountBreakdown::fromPackedRows(rows) : AccountBreakdown::fromRows(rows);
+    const StatementRunner::Outcome outcome = m_runner.run(AccountBreakdown::sql(m_numberBytes),
+                                                          AccountBreakdown::params(period, code),
+                                                          StatementRunner::Shape::Rows, AccountBreakdown::sql(0));
+    if (!outcome.succeeded()) {
+        *error = outcome.error;
+        return false;
+    }
+    *result = AccountBreakdown::fromRows(outcome.rows, outcome.viaDriver ? -1 : m_numberCharacterSet);
+    return true;
+}
+
+bool ClassDetailQuery::lookUpNumberColumn(QString *error)
+{
+    // Once per connection: the column may be another on the next one.
+    if (m_numberGeneration == m_runner.connectionGeneration() && m_runner.connection()
+        && m_runner.connection()->isConnected())
+        return true;
+    const StatementRunner::Outcome outcome = m_runner.runOnce(QLatin1String(AccountBreakdown::NumberColumnSql), 2);
+    if (!outcome.succeeded()) {
+        *error = outcome.error;
+        return false;
+    }
+    const StatementRunner::Row row = outcome.rows.value(0);
+    m_numberBytes = row.value(0).toInt();
+    m_numberCharacterSet = row.value(1).toInt();
+    m_numberGeneration = m_runner.connectionGeneration();
     return true;
 }
 
@@ -36,83 +86,12 @@ bool ClassDetailQuery::twelveMonths(const QString &period, const QString &code, 
 {
     months->clear();
     const QStringList periods = TwelveMonths::periods(period);
-    Rows rows;
-    bool onClient = false;
-    if (!run(m_months, {TwelveMonths::Sql, TwelveMonths::Sql}, TwelveMonths::params(periods, code), &rows, &onClient,
-             error))
-        return false;
-    *months = TwelveMonths::fromRows(periods, rows);
-    return true;
-}
-
-bool ClassDetailQuery::run(std::unique_ptr<FirebirdStatement> &statement, Texts sql, const QVector<QVariant> &params,
-                           Rows *rows, bool *onClient, QString *error)
-{
-    *onClient = false;
-    SqlConnection *connection = DataModules::findComponent<SqlConnection>(m_connectionPath);
-    if (!m_driverOnly && connection) {
-        if (!connection->open()) {
-            *error = connection->lastError();
-            return false;
-        }
-        m_watch->follow(connection);
-        QVector<QString> texts;
-        for (const QVariant &value : params)
-            texts << value.toString();
-        switch (runOnClient(connection, statement, sql.client, texts, rows, error)) {
-        case Outcome::Done:
-            *onClient = true;
-            return true;
-        case Outcome::ConnectionLost:
-            return false;
-        case Outcome::Failed:
-            break;
-        }
-    }
-    ++m_fallbacks;
-    return runOnDriver(sql.driver, params, rows, error);
-}
-
-ClassDetailQuery::Outcome ClassDetailQuery::runOnClient(SqlConnection *connection,
-                                                        std::unique_ptr<FirebirdStatement> &statement, const char *sql,
-                                                        const QVector<QString> &params, Rows *rows, QString *error)
-{
-    const FirebirdClient *client = FirebirdClient::instance();
-    isc_db_handle attachment = 0;
-    if (!client || !FirebirdClient::attachmentOf(connection->database(), &attachment))
-        return Outcome::Failed;
-    if (statement && !statement->isPrepared())
-        return Outcome::Failed;
-    if (!statement)
-        statement = std::make_unique<FirebirdStatement>(client, attachment, QLatin1String(sql));
-    if (statement->fetchAll(params, rows))
-        return Outcome::Done;
-    if (statement->connectionLost()) {
-        *error = statement->lastError();
-        connection->close();
-        return Outcome::ConnectionLost;
-    }
-    return Outcome::Failed;
-}
-
-bool ClassDetailQuery::runOnDriver(const char *sql, const QVector<QVariant> &params, Rows *rows, QString *error)
-{
-    QVector<SqlDataSet::Row> values;
-    if (!m_driver->execute(QLatin1String(sql), params, &values)) {
-        *error = m_driver->lastError();
+    const StatementRunner::Outcome outcome = m_runner.run(
+        QLatin1String(TwelveMonths::Sql), TwelveMonths::params(periods, code), StatementRunner::Shape::Rows);
+    if (!outcome.succeeded()) {
+        *error = outcome.error;
         return false;
     }
-    for (const SqlDataSet::Row &row : values) {
-        QVector<QString> texts;
-        for (const QVariant &value : row)
-            texts << (value.isNull() ? QString() : value.toString());
-        rows->append(texts);
-    }
+    *months = TwelveMonths::fromRows(periods, outcome.rows);
     return true;
-}
-
-void ClassDetailQuery::dropStatements()
-{
-    m_accounts.reset();
-    m_months.reset();
 }

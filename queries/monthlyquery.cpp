@@ -1,22 +1,41 @@
 #include "monthlyquery.h"
 
 #include "clientdataset.h"
-#include "datamodules.h"
-#include "firebirdstatement.h"
-#include "preparedstatementwatch.h"
 #include "sqlconnection.h"
 
 #include <QLocale>
 
-MonthlyQuery::MonthlyQuery(ClientDataSet *rowByRow, const QString &connectionPath, QObject *parent)
-    : QObject(parent)
-    , m_rowByRow(rowByRow)
-    , m_connectionPath(connectionPath)
-    , m_watch(new PreparedStatementWatch([this] { dropStatements(); }, this))
+namespace {
+
+// Qt's driver through the client data set, as the window's Query chain
+// has it: the first row, each field as text.
+StatementRunner::DriverPath throughClientDataSet(ClientDataSet *client)
 {
+    return [client](const QString &sql, const QVector<QVariant> &params, QVector<StatementRunner::Row> *rows,
+                    QString *error) {
+        client->close();
+        client->setCommandText(sql);
+        client->setParams(params);
+        if (!client->open()) {
+            *error = client->lastError();
+            return false;
+        }
+        StatementRunner::Row row;
+        for (int i = 0; i < client->fieldCount(); ++i)
+            row << client->fieldText(i);
+        if (client->recordCount() > 0)
+            rows->append(row);
+        return true;
+    };
 }
 
-MonthlyQuery::~MonthlyQuery() = default;
+} // namespace
+
+MonthlyQuery::MonthlyQuery(ClientDataSet *rowByRow, const QString &connectionPath)
+    : m_rowByRow(rowByRow)
+    , m_runner(connectionPath, throughClientDataSet(rowByRow))
+{
+}
 
 double MonthlyQuery::amountFromText(const QString &text)
 {
@@ -25,17 +44,26 @@ double MonthlyQuery::amountFromText(const QString &text)
     return ok ? amount : 0.0;
 }
 
-void MonthlyQuery::add(const QString &sum, Result *result) const
+const char *MonthlyQuery::rowByRowSql(MonthlySum::Form form)
 {
-    const double amount = amountFromText(sum);
-    result->sums << sum;
-    result->amounts << amount;
+    return form == MonthlySum::Form::ExecuteBlock ? MonthlySum::Sql : MonthlySum::PrefilteredSql;
 }
 
-void MonthlyQuery::dropStatements()
+const char *MonthlyQuery::rowByRowSql(const QString &version)
 {
-    m_statements.clear();
-    m_unusable.clear();
+    return version.isEmpty() ? MonthlySum::Sql : rowByRowSql(MonthlySum::formFor(version));
+}
+
+QString MonthlyQuery::serverVersion() const
+{
+    const SqlConnection *connection = m_runner.connection();
+    return connection ? connection->serverVersion() : QString();
+}
+
+void MonthlyQuery::add(const QString &sum, Result *result) const
+{
+    result->sums << sum;
+    result->amounts << amountFromText(sum);
 }
 
 MonthlyQuery::Result MonthlyQuery::run(const QString &period, const QVector<MonthlyCategory> &categories)
@@ -43,27 +71,33 @@ MonthlyQuery::Result MonthlyQuery::run(const QString &period, const QVector<Mont
     Result result;
     if (categories.isEmpty())
         return result;
-
-    SqlConnection *connection = DataModules::findComponent<SqlConnection>(m_connectionPath);
-    if (!connection) {
-        result.error = tr("Connection \"%1\" does not exist.").arg(m_connectionPath);
+    // The first Query opens the connection; the statement's form depends
+    // on the server.
+    if (!m_runner.open(&result.error))
         return result;
-    }
-    // The first Query opens the connection.
-    if (!connection->open()) {
-        result.error = connection->lastError();
-        return result;
-    }
-    m_watch->follow(connection);
+    const MonthlySum::Form form = m_formForced ? m_forcedForm : MonthlySum::formFor(serverVersion());
 
     for (int first = 0; first < categories.size(); first += MonthlySum::MaxCodesPerStatement) {
         const QVector<MonthlyCategory> chunk = categories.mid(first, MonthlySum::MaxCodesPerStatement);
-        switch (runStatement(connection, period, chunk, &result)) {
-        case Outcome::Done:
+        QVector<QString> codes;
+        for (const MonthlyCategory &category : chunk)
+            codes << category.code;
+        QVector<QVariant> params;
+        for (const QString &value : MonthlySum::sumsParams(form, period, codes))
+            params << value;
+        const StatementRunner::Outcome outcome = m_runner.run(MonthlySum::sumsSql(form, chunk.size()), params,
+                                                              StatementRunner::Shape::OneRow);
+        switch (outcome.status) {
+        case StatementRunner::Status::Done: {
+            const StatementRunner::Row row = outcome.rows.value(0);
+            for (int i = 0; i < chunk.size(); ++i)
+                add(row.value(i), &result);
             continue;
-        case Outcome::ConnectionLost:
+        }
+        case StatementRunner::Status::ConnectionLost:
+            result.error = outcome.error;
             return result;
-        case Outcome::Failed:
+        case StatementRunner::Status::Failed:
             ++m_fallbacks;
             runRowByRow(period, categories.mid(first), &result);
             return result;
@@ -72,65 +106,17 @@ MonthlyQuery::Result MonthlyQuery::run(const QString &period, const QVector<Mont
     return result;
 }
 
-MonthlyQuery::Outcome MonthlyQuery::runStatement(SqlConnection *connection, const QString &period,
-                                                 const QVector<MonthlyCategory> &chunk, Result *result)
-{
-    const FirebirdClient *client = FirebirdClient::instance();
-    isc_db_handle attachment = 0;
-    if (!client || !FirebirdClient::attachmentOf(connection->database(), &attachment))
-        return Outcome::Failed;
-    if (m_unusable.count(chunk.size()))
-        return Outcome::Failed;
-    const MonthlySum::Form form = m_formForced ? m_forcedForm : MonthlySum::formFor(connection->serverVersion());
-
-    std::unique_ptr<FirebirdStatement> &statement = m_statements[chunk.size()];
-    if (!statement)
-        statement = std::make_unique<FirebirdStatement>(client, attachment, MonthlySum::sumsSql(form, chunk.size()));
-
-    QVector<QString> codes;
-    for (const MonthlyCategory &category : chunk)
-        codes << category.code;
-    QVector<QString> sums;
-    if (!statement->execute(MonthlySum::sumsParams(form, period, codes), &sums)) {
-        if (statement->connectionLost()) {
-            result->error = statement->lastError();
-            // Closed, so that the next Query connects afresh.
-            connection->close();
-            return Outcome::ConnectionLost;
-        }
-        if (!statement->isPrepared())
-            m_unusable.insert(chunk.size());
-        return Outcome::Failed;
-    }
-    for (int i = 0; i < chunk.size(); ++i)
-        add(sums.value(i), result);
-    return Outcome::Done;
-}
-
-const char *MonthlyQuery::rowByRowSql() const
-{
-    if (m_formForced)
-        return m_forcedForm == MonthlySum::Form::ExecuteBlock ? MonthlySum::Sql : MonthlySum::PrefilteredSql;
-    // A version nobody could ask for (the client library out of reach)
-    // keeps the statement the loop has always used.
-    const QString version = m_watch->connection() ? m_watch->connection()->serverVersion() : QString();
-    if (version.isEmpty() || MonthlySum::formFor(version) == MonthlySum::Form::ExecuteBlock)
-        return MonthlySum::Sql;
-    return MonthlySum::PrefilteredSql;
-}
-
 bool MonthlyQuery::runRowByRow(const QString &period, const QVector<MonthlyCategory> &rows, Result *result)
 {
-    const char *sql = rowByRowSql();
+    const char *sql = m_formForced ? rowByRowSql(m_forcedForm) : rowByRowSql(serverVersion());
     for (const MonthlyCategory &category : rows) {
-        m_rowByRow->close();
-        m_rowByRow->setCommandText(QLatin1String(sql));
-        m_rowByRow->setParams(MonthlySum::params(period, category.code));
-        if (!m_rowByRow->open()) {
-            result->error = m_rowByRow->lastError();
+        const StatementRunner::Outcome outcome = m_runner.run(
+            QLatin1String(sql), MonthlySum::params(period, category.code), StatementRunner::Shape::OneRow);
+        if (!outcome.succeeded()) {
+            result->error = outcome.error;
             return false;
         }
-        add(m_rowByRow->fieldText(0), result);
+        add(outcome.rows.value(0).value(0), result);
     }
     return true;
 }

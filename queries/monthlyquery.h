@@ -1,19 +1,13 @@
 #pragma once
 
 #include "monthlysum.h"
+#include "statementrunner.h"
 
-#include <QObject>
+#include <QCoreApplication>
 #include <QString>
 #include <QVector>
 
-#include <map>
-#include <memory>
-#include <set>
-
 class ClientDataSet;
-class FirebirdStatement;
-class PreparedStatementWatch;
-class SqlConnection;
 
 // One category row as the Query reads it: the code its account numbers
 // start with, and its name.
@@ -26,16 +20,19 @@ struct MonthlyCategory
 // The window's Query without the window: for a period and the category
 // rows, the sum of each row's account class in that month.
 //
-// The sums of all rows come from one statement that reads the month once,
-// kept prepared on the connection while it is open and run in a read-only
-// read-committed transaction: three round trips to the server. When that
-// statement fails, the rows are asked one by one through the client data
-// set, as a row-by-row Query would, so that the rows before the failing
-// one get their amounts and the message is that row's. A connection that
-// is lost is reported at once, without a second attempt.
-class MonthlyQuery : public QObject
+// The sums of up to MonthlySum::MaxCodesPerStatement rows come from one
+// statement that reads the month once, run by a StatementRunner: kept
+// prepared in a transaction kept open, one round trip to a server once
+// the connection is open. Where the client API cannot run it, Qt's
+// driver runs the same statement through the client data set. When the
+// statement fails on its own (a class whose sum overflows, say), the rows
+// from the first one of that statement on are asked one by one, as a
+// row-by-row Query would, so that the rows before the failing one get
+// their amounts and the message is that row's. A lost connection is
+// reported at once, without a second attempt.
+class MonthlyQuery
 {
-    Q_OBJECT
+    Q_DECLARE_TR_FUNCTIONS(MonthlyQuery)
 public:
     struct Result
     {
@@ -50,15 +47,21 @@ public:
         bool succeeded() const { return error.isEmpty(); }
     };
 
-    // Runs on the connection that `rowByRow`'s provider uses; the rows
-    // one by one go through `rowByRow` itself.
-    explicit MonthlyQuery(ClientDataSet *rowByRow, const QString &connectionPath, QObject *parent = nullptr);
-    ~MonthlyQuery() override;
+    // Runs on the connection that `rowByRow`'s provider uses; what Qt's
+    // driver runs goes through `rowByRow` itself.
+    MonthlyQuery(ClientDataSet *rowByRow, const QString &connectionPath);
 
     Result run(const QString &period, const QVector<MonthlyCategory> &categories);
 
     // A sum read as text; empty or not a number counts as 0.
     static double amountFromText(const QString &text);
+
+    // The statement that asks one row, for a server that reports
+    // `version` (see MonthlySum::formFor): the EXECUTE BLOCK, unless the
+    // server is known to be one without it. A server that said nothing
+    // keeps the block the row-by-row loop has always used.
+    static const char *rowByRowSql(const QString &version);
+    static const char *rowByRowSql(MonthlySum::Form form);
 
     // The statement form used on the current connection; tests may choose
     // one (unset: from the server's version).
@@ -67,26 +70,18 @@ public:
         m_forcedForm = form;
         m_formForced = true;
     }
-    // How many times the one statement was not usable and the rows were
-    // asked one by one.
+    // How many times the rows were asked one by one.
     int fallbacks() const { return m_fallbacks; }
+    // The runner, for what tests count.
+    const StatementRunner &runner() const { return m_runner; }
 
 private:
-    enum class Outcome { Done, Failed, ConnectionLost };
-    Outcome runStatement(SqlConnection *connection, const QString &period, const QVector<MonthlyCategory> &chunk,
-                         Result *result);
     bool runRowByRow(const QString &period, const QVector<MonthlyCategory> &rows, Result *result);
-    const char *rowByRowSql() const;
+    QString serverVersion() const;
     void add(const QString &sum, Result *result) const;
-    void dropStatements();
 
     ClientDataSet *m_rowByRow;
-    QString m_connectionPath;
-    PreparedStatementWatch *m_watch;
-    // Prepared statements by the number of classes they sum, and the
-    // numbers whose statement the server refused to prepare.
-    std::map<int, std::unique_ptr<FirebirdStatement>> m_statements;
-    std::set<int> m_unusable;
+    StatementRunner m_runner;
     bool m_formForced = false;
     MonthlySum::Form m_forcedForm = MonthlySum::Form::ExecuteBlock;
     int m_fallbacks = 0;

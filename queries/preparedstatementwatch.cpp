@@ -8,6 +8,12 @@ PreparedStatementWatch::PreparedStatementWatch(std::function<void()> dropStateme
 {
 }
 
+PreparedStatementWatch::~PreparedStatementWatch()
+{
+    if (m_connection)
+        disconnect(m_connection, nullptr, this, nullptr);
+}
+
 void PreparedStatementWatch::follow(SqlConnection *connection)
 {
     if (m_connection == connection)
@@ -16,7 +22,9 @@ void PreparedStatementWatch::follow(SqlConnection *connection)
     if (m_connection)
         disconnect(m_connection, nullptr, this, nullptr);
     m_connection = connection;
-    connect(connection, &SqlConnection::closing, this, [this] { m_dropStatements(); });
+    // Direct: the statements go before the connection detaches.
+    connect(
+        connection, &SqlConnection::closing, this, [this] { m_dropStatements(); }, Qt::DirectConnection);
 }
 
 SqlConnection *PreparedStatementWatch::connection() const

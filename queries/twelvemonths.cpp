@@ -44,7 +44,7 @@ QVector<Month> fromRows(const QStringList &periods, const QVector<QVector<QStrin
 {
     QVector<Month> months;
     for (const QString &period : periods)
-        months.append({period, QString(), 0.0});
+        months.append({period, QString(), 0.0, false});
     for (const QVector<QString> &row : rows) {
         const int n = row.value(0).toInt();
         if (n < 1 || n > months.size())
@@ -52,6 +52,7 @@ QVector<Month> fromRows(const QStringList &periods, const QVector<QVector<QStrin
         Month &month = months[n - 1];
         month.amountText = row.value(1);
         month.amount = MonthlyQuery::amountFromText(month.amountText);
+        month.overflowed = row.value(2).toInt() == 1;
     }
     return months;
 }

@@ -41,7 +41,7 @@ QString rowLabel(const MemoryTable *table, int row)
 ClassDetailGestures::ClassDetailGestures(TFormVelmora *form)
     : QObject(form)
     , m_form(form)
-    , m_query(new ClassDetailQuery(form->SQLDataSet1->sqlConnection(), this))
+    , m_query(std::make_unique<ClassDetailQuery>(form->SQLDataSet1->sqlConnection()))
 {
 
     // The grid: a menu entry with a key of its own. Enter is the window's
@@ -74,6 +74,8 @@ ClassDetailGestures::ClassDetailGestures(TFormVelmora *form)
     form->Chart1->installEventFilter(this);
     form->Chart2->installEventFilter(this);
 }
+
+ClassDetailGestures::~ClassDetailGestures() = default;
 
 void ClassDetailGestures::updateGridAction()
 {

@@ -206,7 +206,7 @@ void TFormVelmora::setupUi()
     ClientDataSet1 = new ClientDataSet(this);
     ClientDataSet1->setObjectName(QStringLiteral("ClientDataSet1"));
     ClientDataSet1->setProvider(DataSetProvider1);
-    m_monthlyQuery = new MonthlyQuery(ClientDataSet1, SQLDataSet1->sqlConnection(), this);
+    m_monthlyQuery = std::make_unique<MonthlyQuery>(ClientDataSet1, SQLDataSet1->sqlConnection());
 
     CDS_TMP = new MemoryTable(this);
     CDS_TMP->setObjectName(QStringLiteral("CDS_TMP"));
@@ -328,6 +328,8 @@ void TFormVelmora::FormCreate()
     zebdbgrid1->resizeColumnToContents(1);
     zebdbgrid1->setColumnWidth(2, 100);
 }
+
+TFormVelmora::~TFormVelmora() = default;
 
 QString TFormVelmora::periodText(const QString &year, const QString &month)
 {

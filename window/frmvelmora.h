@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QtCharts/QChartView>
 
+#include <memory>
+
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 QT_CHARTS_USE_NAMESPACE
 #endif
@@ -29,6 +31,7 @@ class TFormVelmora : public QDialog
     Q_OBJECT
 public:
     explicit TFormVelmora(QWidget *parent = nullptr);
+    ~TFormVelmora() override;
 
     // Components, by the names the window is known by.
     QFrame *bsSkinPanel1 = nullptr;
@@ -64,7 +67,7 @@ public:
     ChartPointsModel *chartPoints() const { return m_chartPoints; }
     QString lastQueryPeriod() const;
     // The Query the button runs.
-    MonthlyQuery *monthlyQuery() const { return m_monthlyQuery; }
+    MonthlyQuery *monthlyQuery() const { return m_monthlyQuery.get(); }
 
 signals:
     // A Query is over, with its error message or none; after the message
@@ -82,5 +85,5 @@ private:
     void showError(const QString &message);
 
     ChartPointsModel *m_chartPoints = nullptr;
-    MonthlyQuery *m_monthlyQuery = nullptr;
+    std::unique_ptr<MonthlyQuery> m_monthlyQuery;
 };

@@ -154,7 +154,10 @@ void TestServerFaults::fault()
                  qPrintable(QStringLiteral("'%1' not in: %2").arg(part, messages.first())));
     QVERIFY(!messages.first().contains(m_server.password()));
     QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({99, 99, 99, 99, 99}));
-    QVERIFY(!m_module->SQLConnection1->isConnected());
+    // Open only if it opened and the server refused for some other reason
+    // than a privilege, which it reads again for a new connection only.
+    QCOMPARE(m_module->SQLConnection1->isConnected(),
+             m_module->SQLConnection1->openCount() > 0 && !messages.first().contains(QLatin1String("no permission")));
     QVERIFY(m_form->isVisible() && m_form->isEnabled());
 
     QVERIFY2(mend(this), qPrintable(m_server.lastOutput()));

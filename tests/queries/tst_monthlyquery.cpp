@@ -125,16 +125,15 @@ void TestMonthlyQuery::failingClassFallsBackRowByRow()
     QVERIFY2(result.error.contains(QStringLiteral("divide"), Qt::CaseInsensitive), qPrintable(result.error));
     QCOMPARE(result.amounts, (QVector<double>{10, 20}));
     QCOMPARE(chain.query->fallbacks(), 1);
-    // As any failed statement of the row-by-row loop, it closes the
-    // connection; the next Query connects again.
-    QVERIFY(!chain.module.SQLConnection1->isConnected());
+    // The class's own error: the connection stays open for the next Query.
+    QVERIFY(chain.module.SQLConnection1->isConnected());
 
     QVERIFY(ledger.exec({QStringLiteral("DELETE FROM ACC_MAST WHERE ACC_NO STARTING WITH '6'")}));
     const MonthlyQuery::Result again = chain.query->run(QStringLiteral("2024/03"), Categories);
     QVERIFY2(again.succeeded(), qPrintable(again.error));
     QCOMPARE(again.amounts, (QVector<double>{10, 20, 0, 0, 0}));
     QCOMPARE(chain.query->fallbacks(), 1);
-    QCOMPARE(chain.module.SQLConnection1->openCount(), 2);
+    QCOMPARE(chain.module.SQLConnection1->openCount(), 1);
 }
 
 void TestMonthlyQuery::noRowsNoStatement()

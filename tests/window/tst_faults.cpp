@@ -318,8 +318,13 @@ void TestFaults::queryFault()
         QVERIFY2(message.contains(part), qPrintable(QStringLiteral("'%1' not in: %2").arg(part, message)));
     QCOMPARE(amounts(form.CDS_TMP), f.amountsAfter);
     QCOMPARE(pieSlices(form), int(f.amountsAfter.count(99) == 5 ? 0 : f.amountsAfter.indexOf(99)));
-    // A failed statement leaves the connection closed for the next try.
-    QVERIFY(!module.SQLConnection1->isConnected());
+    // A connection that opened stays open: the statement's own error is
+    // no reason to connect again; but for a privilege the user lacks,
+    // which the server reads again only for a new connection. One that
+    // did not open is tried again.
+    const int opened = module.SQLConnection1->openCount();
+    const bool keeps = opened > 0 && !message.contains(QLatin1String("no permission"));
+    QCOMPARE(module.SQLConnection1->isConnected(), keeps);
 
     // The window still answers: it is up, takes typing, the cursor is back.
     QVERIFY(form.isVisible() && form.isEnabled());
@@ -335,6 +340,7 @@ void TestFaults::queryFault()
     QCOMPARE(amounts(form.CDS_TMP), GoodAmounts);
     QCOMPARE(pieSlices(form), 5);
     QVERIFY(module.SQLConnection1->isConnected());
+    QCOMPARE(module.SQLConnection1->openCount(), keeps ? opened : opened + 1);
 }
 
 QTEST_MAIN(TestFaults)
