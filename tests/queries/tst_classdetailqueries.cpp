@@ -185,6 +185,14 @@ void TestClassDetailQueries::periods_data()
         << "1000/01" << QStringList{"0999/02", "0999/03", "0999/04", "0999/05", "0999/06", "0999/07",
                                     "0999/08", "0999/09", "0999/10", "0999/11", "0999/12", "1000/01"};
     QTest::newRow("nothing before year 0") << "0/3" << QStringList{"0/1", "0/2", "0/3"};
+    // Years as large as a 64-bit number holds count back without
+    // overflowing; a longer one is no year to count from.
+    QStringList largest;
+    for (int month = 1; month <= 12; ++month)
+        largest << QStringLiteral("9223372036854775806/%1").arg(month, 2, 10, QLatin1Char('0'));
+    largest = largest.mid(1) << QStringLiteral("9223372036854775807/01");
+    QTest::newRow("the largest year") << "9223372036854775807/01" << largest;
+    QTest::newRow("a year of twenty digits") << "99999999999999999999/03" << QStringList{"99999999999999999999/03"};
     // Not a year and a month: only the period as typed.
     for (const char *typed : {"2025/13", "2025/00", "2025/0", "2025/ 3", "2025/3 ", "2025/", "/03", "abc/03", "20 5/03",
                               "２０２５/03", "2025/٣"})

@@ -159,6 +159,7 @@ private slots:
     void databaseErrorShowsOneMessageAndLeavesTheWindowAsItWas();
     void detailCopiesPrintsAndIsDescribed();
     void textsFitAtTheScreensScale();
+    void overflowingMonthIsMarked();
 
 private:
     std::unique_ptr<ClassDetailWindow> openDirectly(const QString &code, const QString &name, const QString &period);
@@ -534,6 +535,35 @@ void TestClassDetailWindow::textsFitAtTheScreensScale()
     // Drawn at the screen's resolution, not scaled up.
     const QImage image = window->monthsChart()->grab().toImage();
     QCOMPARE(image.size(), (QSizeF(window->monthsChart()->size()) * window->devicePixelRatioF()).toSize());
+}
+
+void TestClassDetailWindow::overflowingMonthIsMarked()
+{
+    // February's sum was too large for its type: no bar, a label that says
+    // so; the other months are drawn as they are.
+    QVector<TwelveMonths::Month> months;
+    for (const QString &period : TwelveMonths::periods(QStringLiteral("2024/03")))
+        months.append({period, QStringLiteral("1.00"), 1.0, false});
+    months[10] = {QStringLiteral("2024/02"), QString(), 0.0, true};
+    months[11] = {QStringLiteral("2024/03"), QStringLiteral("-92233720368547758.08"), -92233720368547758.08, false};
+    AccountBreakdown::Result accounts;
+    accounts.accounts.append({QStringLiteral("4101"), QStringLiteral("-92233720368547758.08"), -92233720368547758.08});
+    accounts.totalText = accounts.accounts.first().amountText;
+    accounts.total = accounts.accounts.first().amount;
+    ClassDetailWindow window(QStringLiteral("4"), QStringLiteral("營業收入"), QStringLiteral("2024/03"), accounts,
+                             months, m_window->form.get());
+    QChart *chart = window.monthsChart()->chart();
+    auto axis = qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+    QVERIFY(axis);
+    QCOMPARE(axis->categories().size(), 12);
+    QCOMPARE(axis->categories().at(10), QStringLiteral("2024/02 溢位"));
+    QCOMPARE(axis->categories().at(9), QStringLiteral("2024/01"));
+    QBarSet *bars = qobject_cast<QBarSeries *>(chart->series().value(0))->barSets().first();
+    QCOMPARE(bars->count(), 12);
+    QCOMPARE(bars->at(10), 0.0);
+    QCOMPARE(bars->at(9), 1.0);
+    QCOMPARE(bars->at(11), -92233720368547758.08);
+    QVERIFY(window.monthsChart()->accessibleDescription().contains(QStringLiteral("2024/02 溢位")));
 }
 
 int main(int argc, char *argv[])
