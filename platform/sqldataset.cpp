@@ -43,9 +43,11 @@ bool SqlDataSet::execute(const QString &commandText, const QVector<QVariant> &pa
         connection->closeIfLost();
         return false;
     }
+    // Once: for a scaled number Qt's driver asks the system tables for its
+    // precision each time it describes the record, four round trips.
+    const int columns = query.record().count();
     while (query.next()) {
         Row row;
-        const int columns = query.record().count();
         for (int i = 0; i < columns; ++i)
             row.append(query.value(i));
         rows->append(row);
