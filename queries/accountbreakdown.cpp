@@ -157,7 +157,10 @@ bool decodeWhole(const QByteArray &bytes, const char *codec, QString *text)
         textCodec = QTextCodec::codecForName("UTF-8");
     QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
     *text = textCodec->toUnicode(bytes.constData(), bytes.size(), &state);
-    return state.invalidChars == 0 && state.remainingChars == 0 && !undecoded(*text);
+    // Qt 5's Big5 decoder keeps a lead byte without its second to itself,
+    // reporting nothing: the text must give the bytes back.
+    return state.invalidChars == 0 && state.remainingChars == 0 && !undecoded(*text)
+        && textCodec->fromUnicode(*text) == bytes;
 #endif
 }
 
