@@ -23,11 +23,11 @@ struct MonthlyCategory
 // The sums of up to MonthlySum::MaxCodesPerStatement rows come from one
 // statement that reads the month once, run by a StatementRunner: kept
 // prepared in a transaction kept open, one round trip to a server once
-// the connection is open. Where the client API cannot run it, Qt's
-// driver runs the same statement through the client data set. When the
-// statement fails on its own (a class whose sum overflows, say), the rows
-// from the first one of that statement on are asked one by one, as a
-// row-by-row Query would, so that the rows before the failing one get
+// the connection is open. Where the client API does not give the sums,
+// Qt's driver runs the same statement through the client data set. When
+// the statement fails on its own there too (a class whose sum overflows,
+// say), the rows from the first one of that statement on are asked one by
+// one, as a row-by-row Query would, so that the rows before the failing one get
 // their amounts and the message is that row's. A lost connection is
 // reported at once, without a second attempt.
 class MonthlyQuery

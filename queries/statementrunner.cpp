@@ -89,8 +89,7 @@ StatementRunner::Outcome StatementRunner::run(const QString &sql, const QVector<
         case ClientRun::Done:
             return outcome;
         case ClientRun::Failed:
-            outcome.status = Status::Failed;
-            return outcome;
+            break;
         case ClientRun::ConnectionLost:
             outcome.status = Status::ConnectionLost;
             // Closed, so that the next run connects afresh.
@@ -104,7 +103,7 @@ StatementRunner::Outcome StatementRunner::run(const QString &sql, const QVector<
             break;
         }
     }
-    return runOnDriver(connection, driverSql.isNull() ? sql : driverSql, params);
+    return runOnDriver(connection, driverSql.isNull() ? sql : driverSql, params, outcome.error);
 }
 
 StatementRunner::Outcome StatementRunner::runOnce(const QString &sql, int columns)
@@ -129,17 +128,19 @@ StatementRunner::Outcome StatementRunner::runOnce(const QString &sql, int column
             outcome.rows = {row};
             return outcome;
         }
-        outcome.status = lost ? Status::ConnectionLost : Status::Failed;
-        if (lost)
+        if (lost) {
+            outcome.status = Status::ConnectionLost;
             connection->close();
-        return outcome;
+            return outcome;
+        }
+        return runOnDriver(connection, sql, {}, outcome.error);
     }
     if (lost) {
         outcome.status = Status::ConnectionLost;
         connection->close();
         return outcome;
     }
-    return runOnDriver(connection, sql, {});
+    return runOnDriver(connection, sql, {}, outcome.error);
 }
 
 bool StatementRunner::startTransaction(isc_db_handle attachment, QString *error, bool *lost)
@@ -197,17 +198,17 @@ StatementRunner::ClientRun StatementRunner::runOnClient(SqlConnection *connectio
         // now and for the rest of this connection.
         m_statements.erase(sql);
         m_refused.insert(sql);
-        outcome->error.clear();
         return ClientRun::Unavailable;
     }
     return ClientRun::Failed;
 }
 
 StatementRunner::Outcome StatementRunner::runOnDriver(SqlConnection *connection, const QString &sql,
-                                                      const QVector<QVariant> &params)
+                                                      const QVector<QVariant> &params, const QString &clientError)
 {
     Outcome outcome;
     outcome.viaDriver = true;
+    outcome.clientError = clientError;
     ++m_driverRuns;
     if (m_driver(sql, params, &outcome.rows, &outcome.error))
         return outcome;

@@ -26,11 +26,12 @@ class SqlConnection;
 //   Firebird starts such a transaction pre-committed, so keeping it holds
 //   back no garbage collection, and read committed sees at each run what
 //   other connections committed before it.
-// - Through Qt's driver (the DriverPath given) where the client API cannot
-//   run the statement: the client library or the attachment out of reach,
-//   or a statement the server refused to prepare, or whose results cannot
-//   be read here; a refused statement is remembered and goes to the driver
-//   at once from then on.
+// - Through Qt's driver (the DriverPath given) where the client API does
+//   not give the rows for any reason but a lost connection: the client
+//   library or the attachment out of reach, a statement the server refused
+//   to prepare or whose results cannot be read here (remembered: it goes
+//   to the driver at once from then on), or one that failed there on its
+//   own; what the driver gives is the answer, or its message.
 // - A lost connection is closed and reported, without a second attempt;
 //   the next run connects afresh. A statement's own error (an overflow, a
 //   division by zero) is reported and the connection kept, on either path.
@@ -53,6 +54,8 @@ public:
         QVector<Row> rows;
         QString error;
         bool viaDriver = false;
+        // Why the client API did not give the rows, when it did not.
+        QString clientError;
 
         bool succeeded() const { return status == Status::Done; }
     };
@@ -101,7 +104,8 @@ private:
     enum class ClientRun { Done, Failed, Unavailable, ConnectionLost, NoPermission };
     ClientRun runOnClient(SqlConnection *connection, const QString &sql, const QVector<QVariant> &params, Shape shape,
                           Outcome *outcome);
-    Outcome runOnDriver(SqlConnection *connection, const QString &sql, const QVector<QVariant> &params);
+    Outcome runOnDriver(SqlConnection *connection, const QString &sql, const QVector<QVariant> &params,
+                        const QString &clientError);
     bool startTransaction(isc_db_handle attachment, QString *error, bool *lost);
     void dropStatements();
 

@@ -223,17 +223,24 @@ void TestMonthlyQuery::keptTransactionWritesNothing()
     QVERIFY(chain.query->run(QStringLiteral("2024/03"), Categories).succeeded());
 
     // The transaction the statements run in is read only: a write through
-    // it is refused, and the connection stays.
+    // it is refused, and the connection stays. (What the runner then asks
+    // of Qt's driver, here one that refuses everything, does not count.)
+    int driverCalls = 0;
     StatementRunner runner(
         QStringLiteral("DataModPub.SQLConnection1"),
-        [](const QString &, const QVector<QVariant> &, QVector<StatementRunner::Row> *, QString *) { return false; });
+        [&driverCalls](const QString &, const QVector<QVariant> &, QVector<StatementRunner::Row> *, QString *error) {
+            ++driverCalls;
+            *error = QStringLiteral("not through the driver");
+            return false;
+        });
     for (const char *sql : {"UPDATE ACC_MAST SET R_AMOUNT = 0", "INSERT INTO ACC_MAST VALUES (2, '2024/03/02', '4', 1)",
                             "EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN DELETE FROM ACC_MAST; N = 1; SUSPEND; END"}) {
         const StatementRunner::Outcome outcome = runner.run(QLatin1String(sql), {}, StatementRunner::Shape::OneRow);
         QCOMPARE(outcome.status, StatementRunner::Status::Failed);
-        QVERIFY2(outcome.error.contains(QLatin1String("read-only")), qPrintable(outcome.error));
-        QVERIFY(!outcome.viaDriver);
+        QVERIFY2(outcome.clientError.contains(QLatin1String("read-only")), qPrintable(outcome.clientError));
+        QCOMPARE(outcome.error, QStringLiteral("not through the driver"));
     }
+    QCOMPARE(driverCalls, 3);
     QVERIFY(chain.module.SQLConnection1->isConnected());
     const MonthlyQuery::Result after = chain.query->run(QStringLiteral("2024/03"), Categories);
     QCOMPARE(after.amounts, (QVector<double>{10, 0, 0, 0, 0}));
