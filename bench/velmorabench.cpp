@@ -1,4 +1,4 @@
-// Speed and memory figures of the window's Query and of ShowDlg, on the
+// Speed figures of the window's Query and of the detail window's statements, on the
 // ledger that the configuration entry Quandor names.
 //
 //   velmora-bench query [--runs R] [--plain yes|no] [--last YYYY/MM] [--delay MS] [--tag TEXT]
@@ -17,13 +17,12 @@
 //     run checks the accounts against the Query's sum for the class to the
 //     cent. --delay MS puts the relay in front of the server and counts the
 //     round trips of each view.
-//   velmora-bench dialog [--cycles C] [--queries Q] [--last YYYY/MM] [--tag TEXT]
-//     C calls of ShowDlg in one process, each shown, queried Q times (2) and closed:
-//     time from the call to the painted window, resident memory after the
-//     first and the last call.
 //
 // Every figure is printed as median [min..max] n=count; a line starting with
-// "SUMMARY" repeats the main ones for scripts.
+// "SUMMARY" repeats the main ones for scripts. It links the queries and
+// what is below them only: no widgets, no charts (ShowDlg's figures come
+// from velmora-bench-dialog).
+#include "benchoptions.h"
 #include "figures.h"
 
 #include "accountbreakdown.h"
@@ -31,127 +30,29 @@
 #include "clientdataset.h"
 #include "datasetprovider.h"
 #include "dbxconfig.h"
-#include "frmvelmora.h"
 #include "frndatamod.h"
 #include "monthlyquery.h"
 #include "monthlysum.h"
 #include "plainmonthlysum.h"
 #include "profilefile.h"
 #include "roundtripproxy.h"
-#include "showdlg.h"
 #include "sqlconnection.h"
 #include "sqldataset.h"
 #include "twelvemonths.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTimer>
-#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+using namespace Bench;
+
 namespace {
-
-struct Options
-{
-    QString mode;
-    int runs = 9;
-    int cycles = 50;
-    int queriesPerDialog = 2;
-    bool plain = true;
-    int lastMonth = 2025 * 12 + 11; // months since year 0
-    int delayMs = -1;               // no relay
-    QString tag;
-};
-
-bool g_dialogMode = false;
-int g_queriesPerDialog = 2;
-// Started just before each ShowDlg call.
-QElapsedTimer g_call;
-// The month the dialogs query.
-QString g_year;
-QString g_month;
-
-void fail(const QString &message)
-{
-    std::fprintf(stderr, "velmora-bench: %s\n", qPrintable(message));
-    std::exit(1);
-}
-
-QString year(int month)
-{
-    return QStringLiteral("%1").arg(month / 12, 4, 10, QLatin1Char('0'));
-}
-QString monthText(int month)
-{
-    return QStringLiteral("%1").arg(month % 12 + 1, 2, 10, QLatin1Char('0'));
-}
-
-Options parse(int argc, char **argv)
-{
-    Options options;
-    if (argc < 2)
-        fail(QStringLiteral(
-            "usage: velmora-bench query|detail|dialog [--runs R] [--cycles C] [--last YYYY/MM] [--tag TEXT]"));
-    options.mode = QString::fromLocal8Bit(argv[1]);
-    for (int i = 2; i + 1 < argc; i += 2) {
-        const QString key = QString::fromLocal8Bit(argv[i]);
-        const QString value = QString::fromLocal8Bit(argv[i + 1]);
-        if (key == QLatin1String("--runs"))
-            options.runs = value.toInt();
-        else if (key == QLatin1String("--cycles"))
-            options.cycles = value.toInt();
-        else if (key == QLatin1String("--queries"))
-            options.queriesPerDialog = value.toInt();
-        else if (key == QLatin1String("--plain") && (value == QLatin1String("yes") || value == QLatin1String("no")))
-            options.plain = value == QLatin1String("yes");
-        else if (key == QLatin1String("--delay"))
-            options.delayMs = value.toInt();
-        else if (key == QLatin1String("--tag"))
-            options.tag = value;
-        else if (key == QLatin1String("--last") && value.size() == 7 && value.at(4) == QLatin1Char('/'))
-            options.lastMonth = value.left(4).toInt() * 12 + value.mid(5).toInt() - 1;
-        else
-            fail(QStringLiteral("bad option %1 %2").arg(key, value));
-    }
-    if (options.runs < 1 || options.cycles < 1)
-        fail(QStringLiteral("--runs and --cycles must be at least 1"));
-    if (options.mode != QLatin1String("query") && options.mode != QLatin1String("detail")
-        && options.mode != QLatin1String("dialog"))
-        fail(QStringLiteral("unknown mode %1").arg(options.mode));
-    return options;
-}
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-// A Query that fails shows a message box and waits for the user; nobody is
-// there to close it, so the run stops with its text.
-void watchForMessageBoxes()
-{
-    auto timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (auto box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-            fail(QStringLiteral("the window reported an error: %1").arg(box->text()));
-    });
-    timer->start(50);
-}
 
 // Amounts to the cent: the two statements hand their sums over in different
 // forms, whose conversions to double may differ in the last bit.
@@ -221,12 +122,6 @@ qint64 scalar(SqlConnection *connection, const QString &sql, const QVariant &par
     return query.value(0).toLongLong();
 }
 
-double milliseconds(const QElapsedTimer &timer)
-{
-    return timer.nsecsElapsed() / 1e6;
-}
-
-// The connection's entry with its server address replaced by the relay's.
 SqlConnection::Params throughRelay(int relayPort, int *serverPort)
 {
     ProfileFile file;
@@ -413,7 +308,7 @@ int runDetails(const Options &options)
     int argc = 1;
     char name[] = "velmora-bench";
     char *argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
 
     DataModPub = new TDataModPub;
     SqlConnection *connection = DataModPub->SQLConnection1;
@@ -569,106 +464,12 @@ int runDetails(const Options &options)
     return 0;
 }
 
-// Times one ShowDlg from the call to its window's first paint, then runs a
-// Query in it and closes it.
-class DialogWatcher : public QObject
-{
-public:
-    using QObject::QObject;
-
-    double shownMs = -1;
-    int opens = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && shownMs < 0) {
-            auto widget = qobject_cast<QWidget *>(watched);
-            auto form = widget ? qobject_cast<TFormVelmora *>(widget->window()) : nullptr;
-            if (form) {
-                shownMs = 0;
-                // After the whole window has painted.
-                QTimer::singleShot(0, form, [this, form] {
-                    shownMs = milliseconds(g_call);
-                    form->bsSkinEdit1->setText(g_year);
-                    form->bsSkinEdit2->setText(g_month);
-                    for (int i = 0; i < g_queriesPerDialog; ++i)
-                        form->bsSkinButton1Click();
-                    opens = DataModPub->SQLConnection1->openCount();
-                    form->reject();
-                });
-            }
-        }
-        return false;
-    }
-};
-
-DialogWatcher *g_watcher = nullptr;
-
-// The first ShowDlg creates the application, as it does in a host without
-// Qt; the watcher joins as soon as it exists.
-void onApplicationStart()
-{
-    watchForMessageBoxes();
-    if (g_dialogMode)
-        QCoreApplication::instance()->installEventFilter(g_watcher = new DialogWatcher(QCoreApplication::instance()));
-}
-Q_COREAPP_STARTUP_FUNCTION(onApplicationStart)
-
-int runDialogs(const Options &options)
-{
-    g_dialogMode = true;
-    g_queriesPerDialog = options.queriesPerDialog;
-    g_year = year(options.lastMonth);
-    g_month = monthText(options.lastMonth);
-    Figures later;
-    double firstMs = 0;
-    double rssFirst = 0;
-    double rssLast = 0;
-    for (int cycle = 1; cycle <= options.cycles; ++cycle) {
-        if (g_watcher)
-            g_watcher->shownMs = -1;
-        g_call.start();
-        Velmora::showDialog();
-        if (!g_watcher)
-            fail(QStringLiteral("ShowDlg did not start the application"));
-        const double shown = g_watcher->shownMs;
-        if (shown <= 0)
-            fail(QStringLiteral("ShowDlg returned before its window was painted"));
-        if (g_watcher->opens != (options.queriesPerDialog ? 1 : 0))
-            fail(QStringLiteral("call %1 opened its connection %2 times for %3 Queries")
-                     .arg(cycle)
-                     .arg(g_watcher->opens)
-                     .arg(options.queriesPerDialog));
-        if (cycle == 1) {
-            firstMs = shown;
-            rssFirst = residentMegabytes();
-        } else {
-            later.add(shown);
-        }
-        rssLast = residentMegabytes();
-    }
-    std::printf("ShowDlg  %s\n", qPrintable(options.tag));
-    std::printf("  first call    %.1f ms to the painted window (starts the application)\n", firstMs);
-    std::printf("  later calls   %s ms\n", qPrintable(later.text(1)));
-    std::printf("  connection    opened %s in each of the %d windows (%d Queries each)\n",
-                options.queriesPerDialog ? "once" : "never", options.cycles, options.queriesPerDialog);
-    std::printf("  memory        %.1f MB after 1 call, %.1f MB after %d, growth %.2f MB\n", rssFirst, rssLast,
-                options.cycles, rssLast - rssFirst);
-    std::printf("SUMMARY dialog|%s|%.2f|%.2f|%.2f|%.2f|%.2f|%.2f|%d\n", qPrintable(options.tag), firstMs,
-                later.median(), later.min(), later.max(), rssFirst, rssLast, options.cycles);
-    std::fflush(stdout);
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const Options options = parse(argc, argv);
+    const Options options = parse(argc, argv, {QStringLiteral("query"), QStringLiteral("detail")});
     if (options.mode == QLatin1String("query"))
         return runQueries(options);
-    if (options.mode == QLatin1String("detail"))
-        return runDetails(options);
-    return runDialogs(options);
+    return runDetails(options);
 }

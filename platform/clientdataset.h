@@ -26,6 +26,7 @@ public:
     QString lastError() const { return m_lastError; }
 
     int recordCount() const { return m_rows.size(); }
+    int fieldCount() const { return m_rows.isEmpty() ? 0 : m_rows.first().size(); }
     // Field `index` of the first row as text; empty when absent or NULL.
     QString fieldText(int index) const;
 

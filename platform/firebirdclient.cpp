@@ -44,9 +44,10 @@ bool FirebirdClient::resolve()
         && resolveInto("isc_rollback_transaction", &rollbackTransaction)
         && resolveInto("isc_dsql_allocate_statement", &allocateStatement) && resolveInto("isc_dsql_prepare", &prepare)
         && resolveInto("isc_dsql_describe", &describe) && resolveInto("isc_dsql_describe_bind", &describeBind)
-        && resolveInto("isc_dsql_execute2", &execute2) && resolveInto("isc_dsql_fetch", &fetch)
-        && resolveInto("isc_dsql_free_statement", &freeStatement) && resolveInto("isc_database_info", &databaseInfo)
-        && resolveInto("fb_interpret", &interpret) && resolveInto("isc_vax_integer", &vaxInteger);
+        && resolveInto("isc_dsql_execute2", &execute2) && resolveInto("isc_dsql_exec_immed2", &executeImmediate2)
+        && resolveInto("isc_dsql_fetch", &fetch) && resolveInto("isc_dsql_free_statement", &freeStatement)
+        && resolveInto("isc_database_info", &databaseInfo) && resolveInto("fb_interpret", &interpret)
+        && resolveInto("isc_vax_integer", &vaxInteger);
 }
 
 bool FirebirdClient::attachmentOf(const QSqlDatabase &database, isc_db_handle *handle)
@@ -99,6 +100,14 @@ int FirebirdClient::statusLength(const ISC_STATUS *status)
         length += clause;
     }
     return length;
+}
+
+bool FirebirdClient::answers(isc_db_handle attachment) const
+{
+    const char items[] = {isc_info_attachment_id, isc_info_end};
+    char buffer[32] = {};
+    ISC_STATUS_ARRAY status = {};
+    return databaseInfo(status, &attachment, short(sizeof items), items, short(sizeof buffer), buffer) == 0;
 }
 
 QString FirebirdClient::errorText(const ISC_STATUS *status) const

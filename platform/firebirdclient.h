@@ -25,6 +25,9 @@ public:
     // or "WI-V6.5.0.28" for InterBase; empty when the server does not say.
     QString serverVersion(isc_db_handle attachment) const;
 
+    // Whether the server still answers on the attachment: one round trip.
+    bool answers(isc_db_handle attachment) const;
+
     // A status vector is read no further than ISC_STATUS_LENGTH entries
     // (what ISC_STATUS_ARRAY holds), even if it does not end by then.
     // The status vector's messages, as fb_interpret words them.
@@ -43,6 +46,7 @@ public:
     decltype(&isc_dsql_describe) describe = nullptr;
     decltype(&isc_dsql_describe_bind) describeBind = nullptr;
     decltype(&isc_dsql_execute2) execute2 = nullptr;
+    decltype(&isc_dsql_exec_immed2) executeImmediate2 = nullptr;
     decltype(&isc_dsql_fetch) fetch = nullptr;
     decltype(&isc_dsql_free_statement) freeStatement = nullptr;
     decltype(&isc_database_info) databaseInfo = nullptr;

@@ -7,25 +7,11 @@
 
 namespace {
 
-// Read only, read committed and reading the last committed version of a
-// row, so that it never waits for a writer and sees what was committed
-// before each run.
-const char ReadOnlyReadCommitted[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
-                                      isc_tpb_wait};
-
 // Character set UTF8, in which parameters are sent whatever the
 // connection's character set; the server converts them.
 const short Utf8 = 4;
 // Character set OCTETS: bytes the server never converts.
 const short Octets = 1;
-
-// What isc_start_multiple takes for each database of a transaction.
-struct TransactionBlock
-{
-    isc_db_handle *database;
-    int tpbLength;
-    const char *tpb;
-};
 
 // Text as the client receives it: OCTETS one character per byte, so that
 // the caller gets every byte back with toLatin1(); other text as UTF-8.
@@ -34,6 +20,21 @@ QString text(const XSQLVAR &var, const char *data, int length)
     if ((var.sqlsubtype & 0xff) == Octets)
         return QString::fromLatin1(data, length);
     return QString::fromUtf8(data, length);
+}
+
+// A whole number of `scale` (0 or less) as the exact decimal text a
+// NUMERIC of that scale reads as: -1250 at scale -2 is "-12.50".
+QString scaledText(qint64 value, int scale)
+{
+    if (scale >= 0)
+        return QString::number(value);
+    // Digits of the magnitude; INT64_MIN has none of its own as a qint64.
+    QString digits = QString::number(quint64(value < 0 ? 0 - quint64(value) : quint64(value)));
+    const int places = -scale;
+    if (digits.size() <= places)
+        digits = QString(places - digits.size() + 1, QLatin1Char('0')) + digits;
+    digits.insert(digits.size() - places, QLatin1Char('.'));
+    return value < 0 ? QLatin1Char('-') + digits : digits;
 }
 
 } // namespace
@@ -75,10 +76,48 @@ FirebirdStatement::~FirebirdStatement()
     }
 }
 
+bool FirebirdStatement::selectNumbers(const FirebirdClient *client, isc_db_handle attachment,
+                                      isc_tr_handle *transaction, const QString &sql, int columns,
+                                      QVector<qint64> *values, QString *error, bool *connectionLost)
+{
+    Sqlda output;
+    if (!output.resize(columns)) {
+        *error = QStringLiteral("Out of memory for a statement's results");
+        *connectionLost = false;
+        return false;
+    }
+    output.sqlda->sqld = short(columns);
+    values->fill(0, columns);
+    QVector<short> nulls(columns, 0);
+    for (int i = 0; i < columns; ++i) {
+        XSQLVAR &var = output.sqlda->sqlvar[i];
+        var.sqltype = SQL_INT64 | 1;
+        var.sqlscale = 0;
+        var.sqllen = sizeof(qint64);
+        var.sqldata = reinterpret_cast<char *>(values->data() + i);
+        var.sqlind = nulls.data() + i;
+    }
+    ISC_STATUS_ARRAY status = {};
+    const QByteArray text = sql.toUtf8();
+    if (client->executeImmediate2(status, &attachment, transaction, 0, text.constData(), SQL_DIALECT_V6, nullptr,
+                                  output.sqlda)
+        != 0) {
+        *error = client->errorText(status);
+        *connectionLost = FirebirdClient::connectionLost(status);
+        return false;
+    }
+    for (int i = 0; i < columns; ++i) {
+        if (nulls.at(i))
+            (*values)[i] = -1;
+    }
+    return true;
+}
+
 bool FirebirdStatement::fail(const ISC_STATUS *status, const QString &context)
 {
     m_lastError = m_client->errorText(status) + QLatin1Char(' ') + context;
     m_connectionLost = FirebirdClient::connectionLost(status);
+    m_refusedPermission = FirebirdClient::hasError(status, isc_no_priv);
     return false;
 }
 
@@ -128,9 +167,9 @@ bool FirebirdStatement::prepareIn(isc_tr_handle *transaction)
         XSQLVAR &var = out->sqlvar[i];
         const int type = var.sqltype & ~1;
         const bool text = type == SQL_VARYING || type == SQL_TEXT;
-        const bool wholeNumber = (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64) && var.sqlscale == 0;
-        if (!text && !wholeNumber) {
-            m_lastError = QStringLiteral("Result %1 of the statement is neither text nor a whole number.").arg(i + 1);
+        const bool number = (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64) && var.sqlscale <= 0;
+        if (!text && !number) {
+            m_lastError = QStringLiteral("Result %1 of the statement is neither text nor an exact number.").arg(i + 1);
             return false;
         }
         m_output->data[i] = QByteArray(var.sqllen + int(sizeof(short)), '\0');
@@ -146,14 +185,8 @@ bool FirebirdStatement::begin(const QVector<QString> &params, isc_tr_handle *tra
 {
     m_lastError.clear();
     m_connectionLost = false;
-
-    ISC_STATUS_ARRAY status = {};
-    TransactionBlock block = {&m_attachment, int(sizeof ReadOnlyReadCommitted), ReadOnlyReadCommitted};
-    if (m_client->startMultiple(status, transaction, 1, &block) != 0)
-        return fail(status, QStringLiteral("Could not start transaction"));
-    if ((!m_prepared && !prepareIn(transaction)) || !bind(params))
-        return rollBack(transaction);
-    return true;
+    m_refusedPermission = false;
+    return (m_prepared || prepareIn(transaction)) && bind(params);
 }
 
 bool FirebirdStatement::bind(const QVector<QString> &params)
@@ -193,23 +226,6 @@ bool FirebirdStatement::bind(const QVector<QString> &params)
     return true;
 }
 
-bool FirebirdStatement::commit(isc_tr_handle *transaction)
-{
-    ISC_STATUS_ARRAY status = {};
-    if (m_client->commitTransaction(status, transaction) != 0) {
-        fail(status, QStringLiteral("Unable to commit transaction"));
-        return rollBack(transaction);
-    }
-    return true;
-}
-
-bool FirebirdStatement::rollBack(isc_tr_handle *transaction)
-{
-    ISC_STATUS_ARRAY ignored = {};
-    m_client->rollbackTransaction(ignored, transaction);
-    return false;
-}
-
 void FirebirdStatement::closeCursor()
 {
     // The statement stays prepared for the next run; a server that is gone
@@ -243,19 +259,19 @@ FirebirdStatement::Row FirebirdStatement::currentRow() const
         case SQL_SHORT: {
             qint16 value = 0;
             std::memcpy(&value, var.sqldata, sizeof value);
-            row.append(QString::number(value));
+            row.append(scaledText(value, var.sqlscale));
             break;
         }
         case SQL_LONG: {
             qint32 value = 0;
             std::memcpy(&value, var.sqldata, sizeof value);
-            row.append(QString::number(value));
+            row.append(scaledText(value, var.sqlscale));
             break;
         }
         default: {
             qint64 value = 0;
             std::memcpy(&value, var.sqldata, sizeof value);
-            row.append(QString::number(value));
+            row.append(scaledText(value, var.sqlscale));
             break;
         }
         }
@@ -263,47 +279,36 @@ FirebirdStatement::Row FirebirdStatement::currentRow() const
     return row;
 }
 
-bool FirebirdStatement::execute(const QVector<QString> &params, Row *row)
+bool FirebirdStatement::execute(isc_tr_handle *transaction, const QVector<QString> &params, Row *row)
 {
     row->clear();
-    isc_tr_handle transaction = 0;
-    if (!begin(params, &transaction))
+    if (!begin(params, transaction))
         return false;
     ISC_STATUS_ARRAY status = {};
-    if (m_client->execute2(status, &transaction, &m_statement, SQL_DIALECT_V6, m_input->sqlda, m_output->sqlda) != 0) {
-        fail(status, QStringLiteral("Unable to execute query"));
-        return rollBack(&transaction);
-    }
-    if (!commit(&transaction))
-        return false;
+    if (m_client->execute2(status, transaction, &m_statement, SQL_DIALECT_V6, m_input->sqlda, m_output->sqlda) != 0)
+        return fail(status, QStringLiteral("Unable to execute query"));
     *row = currentRow();
     return true;
 }
 
-bool FirebirdStatement::fetchAll(const QVector<QString> &params, QVector<Row> *rows)
+bool FirebirdStatement::fetchAll(isc_tr_handle *transaction, const QVector<QString> &params, QVector<Row> *rows)
 {
     rows->clear();
-    isc_tr_handle transaction = 0;
-    if (!begin(params, &transaction))
+    if (!begin(params, transaction))
         return false;
     ISC_STATUS_ARRAY status = {};
-    if (m_client->execute2(status, &transaction, &m_statement, SQL_DIALECT_V6, m_input->sqlda, nullptr) != 0) {
-        fail(status, QStringLiteral("Unable to execute query"));
-        return rollBack(&transaction);
-    }
+    if (m_client->execute2(status, transaction, &m_statement, SQL_DIALECT_V6, m_input->sqlda, nullptr) != 0)
+        return fail(status, QStringLiteral("Unable to execute query"));
     // 100 is the end of the rows; anything else but 0 an error.
     ISC_STATUS fetched = 0;
     while ((fetched = m_client->fetch(status, &m_statement, SQL_DIALECT_V6, m_output->sqlda)) == 0)
         rows->append(currentRow());
-    closeCursor();
     if (fetched != 100) {
         rows->clear();
         fail(status, QStringLiteral("Unable to fetch row"));
-        return rollBack(&transaction);
-    }
-    if (!commit(&transaction)) {
-        rows->clear();
+        closeCursor();
         return false;
     }
+    closeCursor();
     return true;
 }

@@ -169,6 +169,22 @@ void SqlConnection::closeOpenedHere()
     releaseGivenUp();
 }
 
+bool SqlConnection::closeIfLost()
+{
+    if (!isConnected()) {
+        close();
+        return true;
+    }
+    // Without the client library at hand there is no asking: closed, as
+    // a lost connection would be.
+    const FirebirdClient *client = FirebirdClient::instance();
+    isc_db_handle attachment = 0;
+    if (client && FirebirdClient::attachmentOf(database(), &attachment) && client->answers(attachment))
+        return false;
+    close();
+    return true;
+}
+
 bool SqlConnection::fail(const QString &message)
 {
     QMutexLocker lock(&m_mutex);

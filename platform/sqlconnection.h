@@ -56,6 +56,11 @@ public:
     bool open();
     void close();
     bool isConnected() const;
+    // After a statement failed: a connection whose server no longer
+    // answers is closed, so that the next statement connects afresh; one
+    // that answers stays open (the statement's own error, an overflow, say,
+    // costs no reconnection). True when it was closed.
+    bool closeIfLost();
     QString lastError() const;
 
     // The Qt SQL connection name, valid while connected.

@@ -37,15 +37,17 @@ bool SqlDataSet::execute(const QString &commandText, const QVector<QVariant> &pa
     }
     if (!ok) {
         m_lastError = query.lastError().text();
-        // A statement can fail because the server went away; drop the
-        // connection so that the next statement connects afresh.
+        // A statement can fail because the server went away: then the
+        // connection goes, so that the next statement connects afresh.
         query = QSqlQuery();
-        connection->close();
+        connection->closeIfLost();
         return false;
     }
+    // Once: for a scaled number Qt's driver asks the system tables for its
+    // precision each time it describes the record, four round trips.
+    const int columns = query.record().count();
     while (query.next()) {
         Row row;
-        const int columns = query.record().count();
         for (int i = 0; i < columns; ++i)
             row.append(query.value(i));
         rows->append(row);
@@ -54,7 +56,7 @@ bool SqlDataSet::execute(const QString &commandText, const QVector<QVariant> &pa
         m_lastError = query.lastError().text();
         rows->clear();
         query = QSqlQuery();
-        connection->close();
+        connection->closeIfLost();
         return false;
     }
     return true;

@@ -18,13 +18,14 @@ build=$here/build
 
 bash "$here/scripts/install-deps.sh"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target velmora-bench
+cmake --build "$build" --target velmora-bench velmora-bench-dialog
 
 data=$(realpath -m "${BENCH_DIR:-$build/bench-data}")
 per_month=${BENCH_PER_MONTH:-10000}
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(100000 1000000 10000000)
 bench=$build/bench/velmora-bench
+bench_dialog=$build/bench/velmora-bench-dialog
 report=$data/report.txt
 
 # Everything that opens the ledgers embedded shares this lock folder.
@@ -94,7 +95,7 @@ dialogs() {
   local where=$1 database=$2 password=${3:-} i
   bash "$here/scripts/write-config.sh" "$XDG_CONFIG_HOME/Velmora" "$database" sysdba "$password"
   for i in 1 2 3 4 5; do
-    "$bench" dialog --cycles 50 --tag "$where run $i" 2>/dev/null | tee -a "$report"
+    "$bench_dialog" dialog --cycles 50 --tag "$where run $i" 2>/dev/null | tee -a "$report"
   done
 }
 

@@ -42,7 +42,7 @@ QString rowLabel(const MemoryTable *table, int row)
 ClassDetailGestures::ClassDetailGestures(TFormVelmora *form)
     : QObject(form)
     , m_form(form)
-    , m_query(new ClassDetailQuery(form->SQLDataSet1->sqlConnection(), this))
+    , m_query(std::make_unique<ClassDetailQuery>(form->SQLDataSet1->sqlConnection()))
 {
 
     // The grid: a menu entry with a key of its own. Enter is the window's
@@ -76,6 +76,8 @@ ClassDetailGestures::ClassDetailGestures(TFormVelmora *form)
     form->Chart1->installEventFilter(this);
     form->Chart2->installEventFilter(this);
 }
+
+ClassDetailGestures::~ClassDetailGestures() = default;
 
 void ClassDetailGestures::updateGridAction()
 {
@@ -134,7 +136,7 @@ void ClassDetailGestures::openRow(int row)
     {
         WaitCursor wait;
         // On the connection's thread, as the Query runs.
-        ClassDetailQuery *query = m_query;
+        ClassDetailQuery *query = m_query.get();
         views = m_form->databaseWait()->run([=] {
             Views views;
             views.ok = query->accounts(period, code, &views.accounts, &views.error)

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class ClassDetailQuery;
 class QAction;
 class TFormVelmora;
@@ -19,6 +21,7 @@ class ClassDetailGestures : public QObject
     Q_OBJECT
 public:
     explicit ClassDetailGestures(TFormVelmora *form);
+    ~ClassDetailGestures() override;
 
     QAction *gridAction() const { return m_gridAction; }
 
@@ -43,6 +46,6 @@ private:
     void choosePoint(QWidget *chartView);
 
     TFormVelmora *m_form;
-    ClassDetailQuery *m_query;
+    std::unique_ptr<ClassDetailQuery> m_query;
     QAction *m_gridAction = nullptr;
 };

@@ -173,8 +173,14 @@ void ClassDetailWindow::setupChart(const QVector<TwelveMonths::Month> &months)
 
     auto points = new ChartPointsModel(this);
     ChartPoints::attach(points, chart, nullptr);
-    for (const TwelveMonths::Month &month : months)
-        points->append({month.period, month.amount});
+    for (const TwelveMonths::Month &month : months) {
+        // A month whose sum overflows its type has no bar; its label says
+        // why, and the other months are drawn as they are.
+        if (month.overflowed)
+            points->append({QStringLiteral("%1 溢位").arg(month.period), 0.0});
+        else
+            points->append({month.period, month.amount});
+    }
 
     ChartToolTips::attachBars(points, m_chart);
     m_chart->setAccessibleName(chart->title());

@@ -210,7 +210,7 @@ void TFormVelmora::setupUi()
     ClientDataSet1 = new ClientDataSet(this);
     ClientDataSet1->setObjectName(QStringLiteral("ClientDataSet1"));
     ClientDataSet1->setProvider(DataSetProvider1);
-    m_monthlyQuery = new MonthlyQuery(ClientDataSet1, SQLDataSet1->sqlConnection(), this);
+    m_monthlyQuery = std::make_unique<MonthlyQuery>(ClientDataSet1, SQLDataSet1->sqlConnection());
     m_databaseWait = new DatabaseWait(this, SQLDataSet1->sqlConnection());
     connect(m_databaseWait, &DatabaseWait::waitingChanged, zebdbgrid1, &Tzebdbgrid::setReportsHeld);
 
@@ -337,6 +337,8 @@ void TFormVelmora::FormCreate()
     zebdbgrid1->resizeColumnToContents(1);
     zebdbgrid1->setColumnWidth(2, 100);
 }
+
+TFormVelmora::~TFormVelmora() = default;
 
 QString TFormVelmora::periodText(const QString &year, const QString &month)
 {

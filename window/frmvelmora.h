@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QtCharts/QChartView>
 
+#include <memory>
+
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 QT_CHARTS_USE_NAMESPACE
 #endif
@@ -31,6 +33,7 @@ class TFormVelmora : public QDialog
     Q_OBJECT
 public:
     explicit TFormVelmora(QWidget *parent = nullptr);
+    ~TFormVelmora() override;
 
     // Components, by the names the window is known by.
     QFrame *bsSkinPanel1 = nullptr;
@@ -71,7 +74,7 @@ public:
     // The pie's labels, which also say when a month has no entries.
     PieLabels *pieLabels() const { return m_pieLabels; }
     // The Query the button runs.
-    MonthlyQuery *monthlyQuery() const { return m_monthlyQuery; }
+    MonthlyQuery *monthlyQuery() const { return m_monthlyQuery.get(); }
     // Where the window waits for its database work.
     DatabaseWait *databaseWait() const { return m_databaseWait; }
 
@@ -91,7 +94,7 @@ private:
     void showError(const QString &message);
 
     ChartPointsModel *m_chartPoints = nullptr;
-    MonthlyQuery *m_monthlyQuery = nullptr;
+    std::unique_ptr<MonthlyQuery> m_monthlyQuery;
     DatabaseWait *m_databaseWait = nullptr;
     PieLabels *m_pieLabels = nullptr;
     bool m_lastQueryFoundEntries = false;

@@ -26,6 +26,7 @@ private slots:
     void fewTripsWhateverTheRows_data();
     void fewTripsWhateverTheRows();
     void laterQuerySeesNewEntries();
+    void keptTransactionHoldsNothingBack();
 
 private:
     void addRows(int rows);
@@ -103,10 +104,11 @@ void TestRoundTrips::fewTripsWhateverTheRows()
     qInfo("%d rows: first Query %d round trips (connection included), second %d", rows, first, second);
 
     // One statement for every 50 rows; each is prepared once, in the first
-    // Query, which also opens the connection.
+    // Query, which also opens the connection and starts the transaction
+    // that is kept; later each is one round trip.
     const int statements = (rows + 49) / 50;
-    QVERIFY2(first <= 10 + 4 * (statements - 1), qPrintable(QString::number(first)));
-    QVERIFY2(second <= 4 * statements, qPrintable(QString::number(second)));
+    QVERIFY2(first <= 9 + 2 * (statements - 1), qPrintable(QString::number(first)));
+    QCOMPARE(second, statements);
     QCOMPARE(m_module->SQLConnection1->openCount(), 1);
 }
 
@@ -120,6 +122,52 @@ void TestRoundTrips::laterQuerySeesNewEntries()
     QCOMPARE(query(), QStringList());
     QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({10, 4, 0, 0, 2.5}));
     QVERIFY(m_server.run(m_database, QStringLiteral("DELETE FROM ACC_MAST WHERE ACC_SEQ = 5;")));
+}
+
+void TestRoundTrips::keptTransactionHoldsNothingBack()
+{
+    QCOMPARE(query(), QStringList());
+    // Other users book and commit while the window's transaction stays
+    // open; it is read only and read committed, which Firebird starts
+    // pre-committed: neither the oldest active nor the oldest snapshot
+    // transaction stays behind at it.
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(
+            m_server.run(m_database,
+                         QStringLiteral("INSERT INTO ACC_MAST VALUES (%1, '2024/05/01', '6101', 1);").arg(100 + i)),
+            qPrintable(m_server.lastOutput()));
+    }
+    QVERIFY2(
+        m_server.run(
+            m_database,
+            QStringLiteral(
+                "SELECT 'KEPT', T.MON$TRANSACTION_ID, D.MON$OLDEST_ACTIVE,"
+                " D.MON$OLDEST_SNAPSHOT, D.MON$NEXT_TRANSACTION, T.MON$ISOLATION_MODE, T.MON$READ_ONLY, T.MON$STATE"
+                " FROM MON$TRANSACTIONS T CROSS JOIN MON$DATABASE D"
+                " WHERE T.MON$ATTACHMENT_ID <> CURRENT_CONNECTION;")),
+        qPrintable(m_server.lastOutput()));
+    QStringList numbers;
+    for (const QString &line : m_server.lastOutput().split(QLatin1Char('\n'))) {
+        if (line.trimmed().startsWith(QLatin1String("KEPT")))
+            numbers = line.simplified().split(QLatin1Char(' ')).mid(1);
+    }
+    qInfo("kept transaction, oldest active, oldest snapshot, next, isolation, read only, state: %s",
+          qPrintable(numbers.join(QLatin1String(", "))));
+    // The window's one transaction is still there after the Query: read
+    // committed with record versions (isolation 2), read only, idle.
+    QCOMPARE(numbers.size(), 7);
+    const qint64 kept = numbers.at(0).toLongLong();
+    QVERIFY(kept > 0);
+    QCOMPARE(numbers.mid(4), (QStringList{"2", "1", "0"}));
+    QVERIFY2(numbers.at(1).toLongLong() > kept, qPrintable(numbers.join(QLatin1Char(' '))));
+    QVERIFY2(numbers.at(2).toLongLong() > kept, qPrintable(numbers.join(QLatin1Char(' '))));
+
+    // And the next Query sees what they committed, on the same connection.
+    m_form->bsSkinEdit2->setText(QStringLiteral("05"));
+    QCOMPARE(query(), QStringList());
+    QCOMPARE(amounts(m_form->CDS_TMP), QList<double>({0, 0, 3, 0, 0}));
+    QCOMPARE(m_module->SQLConnection1->openCount(), 1);
+    QVERIFY(m_server.run(m_database, QStringLiteral("DELETE FROM ACC_MAST WHERE ACC_SEQ >= 100;")));
 }
 
 QTEST_MAIN(TestRoundTrips)

@@ -159,7 +159,10 @@ void TestServerFaults::fault()
     QVERIFY(!messages.first().contains(m_server.password()));
     // No row keeps an amount from before.
     QCOMPARE(amountTexts(m_form->CDS_TMP), QStringList({"", "", "", "", ""}));
-    QVERIFY(!m_module->SQLConnection1->isConnected());
+    // Open only if it opened and the server refused for some other reason
+    // than a privilege, which it reads again for a new connection only.
+    QCOMPARE(m_module->SQLConnection1->isConnected(),
+             m_module->SQLConnection1->openCount() > 0 && !messages.first().contains(QLatin1String("no permission")));
     QVERIFY(m_form->isVisible() && m_form->isEnabled());
 
     QVERIFY2(mend(this), qPrintable(m_server.lastOutput()));

@@ -129,7 +129,8 @@ void TestSqlConnection::failures_data()
                                  << "dbxconnections.ini: line 1 cannot be decoded";
     QTest::newRow("Latin-1 password") << good + "Password=caf\xE9\n"
                                       << drivers
-                                      << "dbxconnections.ini: line 5 cannot be decoded: it is not UTF-8 or Big5 text";
+                                      << "dbxconnections.ini: line " + QString::number(good.count('\n') + 1)
+                                             + " cannot be decoded: it is not UTF-8 or Big5 text";
     QTest::newRow("file too large") << good + "; " + QByteArray(1024 * 1024, 'c') + "\n"
                                     << drivers
                                     << "dbxconnections.ini: the file is "
@@ -249,6 +250,11 @@ void TestSqlConnection::valueLimits()
     TDataModPub module;
     QString sum, error;
     if (message.isEmpty()) {
+#ifdef Q_OS_WIN
+        // Under Wine the ledger lives on a server, which knows none of these
+        // logins; the embedded engine on Linux takes any.
+        QSKIP("values at their limits connect only to the embedded engine");
+#endif
         QVERIFY2(sumAll(&sum, &error), qPrintable(error));
         QCOMPARE(sum, QStringLiteral("150.25"));
         return;

@@ -21,6 +21,7 @@ private slots:
 private:
     TestLedger m_ledger;
     isc_db_handle m_attachment = 0;
+    isc_tr_handle m_transaction = 0;
 };
 
 void TestFirebirdClient::initTestCase()
@@ -32,10 +33,23 @@ void TestFirebirdClient::initTestCase()
     QVERIFY2(db.open(), qPrintable(db.lastError().text()));
     QVERIFY(FirebirdClient::instance());
     QVERIFY(FirebirdClient::attachmentOf(db, &m_attachment));
+    // The statements run in a read-only transaction of the test's own.
+    static const char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version};
+    struct
+    {
+        isc_db_handle *attachment;
+        int length;
+        const char *parameters;
+    } block = {&m_attachment, int(sizeof readOnly), readOnly};
+    ISC_STATUS_ARRAY status = {};
+    QCOMPARE(FirebirdClient::instance()->startMultiple(status, &m_transaction, 1, &block), ISC_STATUS(0));
 }
 
 void TestFirebirdClient::cleanupTestCase()
 {
+    ISC_STATUS_ARRAY status = {};
+    if (m_transaction)
+        FirebirdClient::instance()->rollbackTransaction(status, &m_transaction);
     QSqlDatabase::database(QStringLiteral("client"), false).close();
     QSqlDatabase::removeDatabase(QStringLiteral("client"));
 }
@@ -61,18 +75,18 @@ void TestFirebirdClient::parameterLengths()
         QStringLiteral("SELECT OCTET_LENGTH(CAST(? AS VARCHAR(32765) CHARACTER SET OCTETS)) FROM RDB$DATABASE"));
     FirebirdStatement::Row row;
     if (seen >= 0) {
-        QVERIFY2(statement.execute({value}, &row), qPrintable(statement.lastError()));
+        QVERIFY2(statement.execute(&m_transaction, {value}, &row), qPrintable(statement.lastError()));
         QCOMPARE(row, FirebirdStatement::Row{QString::number(seen)});
         return;
     }
-    QVERIFY(!statement.execute({value}, &row));
+    QVERIFY(!statement.execute(&m_transaction, {value}, &row));
     QCOMPARE(statement.lastError(),
              QStringLiteral("Value 1 of the statement is %1 bytes long, more than the 32767 a parameter may have.")
                  .arg(value.toUtf8().size()));
     QVERIFY(row.isEmpty());
     QVERIFY(!statement.connectionLost());
     // The statement stays usable.
-    QVERIFY2(statement.execute({QStringLiteral("abc")}, &row), qPrintable(statement.lastError()));
+    QVERIFY2(statement.execute(&m_transaction, {QStringLiteral("abc")}, &row), qPrintable(statement.lastError()));
     QCOMPARE(row, FirebirdStatement::Row{QStringLiteral("3")});
 }
 

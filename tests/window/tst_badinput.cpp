@@ -414,7 +414,11 @@ void TestBadInput::arbitraryConfigurationBytes()
         } else {
             ++refused;
             QVERIFY2(!dataSet.lastError().isEmpty(), qPrintable(context));
-            QVERIFY2(!module.SQLConnection1->isConnected(), qPrintable(context));
+            // Closed, or open because the statement failed on its own (a
+            // character set that cannot hold the text, with Qt 5): then the
+            // server still answers on it.
+            QVERIFY2(!module.SQLConnection1->isConnected() || !module.SQLConnection1->closeIfLost(),
+                     qPrintable(context));
         }
     }
     qInfo("%d configuration files: %d opened, %d refused with a message, %d not tried (Database names a host)", files,

@@ -274,6 +274,7 @@ private slots:
     void amountsAreTheServersDigitForDigit();
     void accountsThatDifferNeverLookAlike_data();
     void accountsThatDifferNeverLookAlike();
+    void overflowingMonthIsMarked();
 
 private:
     std::unique_ptr<ClassDetailWindow> openDirectly(const QString &code, const QString &name, const QString &period);
@@ -691,7 +692,13 @@ void TestClassDetailWindow::sizedToItsRows()
 
     // Rows as high as the main grid's, columns as wide as their contents:
     // the table ends where its last column does.
-    QCOMPARE(table->rowHeight(0), m_window->form->zebdbgrid1->rowHeight(0));
+    // (The main grid squeezes its rows to keep five in view where the font
+    // is tall, as Wine's stand-ins are; the detail table scrolls instead,
+    // so its rows are as high as the main grid's unsqueezed.)
+    Tzebdbgrid unsqueezed;
+    unsqueezed.setFont(m_window->form->zebdbgrid1->font());
+    QCOMPARE(table->rowHeight(0), unsqueezed.verticalHeader()->defaultSectionSize());
+    QVERIFY(table->rowHeight(0) >= m_window->form->zebdbgrid1->rowHeight(0));
     QHeaderView *titles = table->horizontalHeader();
     for (int column = 0; column < titles->count(); ++column) {
         const int shown = titles->sectionSize(column);
@@ -956,6 +963,35 @@ void TestClassDetailWindow::accountsThatDifferNeverLookAlike()
                      shown.at(row).section(QLatin1Char('|'), 0, 0));
     }
     m_window->module->SQLConnection1->close();
+}
+
+void TestClassDetailWindow::overflowingMonthIsMarked()
+{
+    // February's sum was too large for its type: no bar, a label that says
+    // so; the other months are drawn as they are.
+    QVector<TwelveMonths::Month> months;
+    for (const QString &period : TwelveMonths::periods(QStringLiteral("2024/03")))
+        months.append({period, QStringLiteral("1.00"), 1.0, false});
+    months[10] = {QStringLiteral("2024/02"), QString(), 0.0, true};
+    months[11] = {QStringLiteral("2024/03"), QStringLiteral("-92233720368547758.08"), -92233720368547758.08, false};
+    AccountBreakdown::Result accounts;
+    accounts.accounts.append({QStringLiteral("4101"), QStringLiteral("-92233720368547758.08"), -92233720368547758.08});
+    accounts.totalText = accounts.accounts.first().amountText;
+    accounts.total = accounts.accounts.first().amount;
+    ClassDetailWindow window(QStringLiteral("4"), QStringLiteral("營業收入"), QStringLiteral("2024/03"), accounts,
+                             months, m_window->form.get());
+    QChart *chart = window.monthsChart()->chart();
+    auto axis = qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+    QVERIFY(axis);
+    QCOMPARE(axis->categories().size(), 12);
+    QCOMPARE(axis->categories().at(10), QStringLiteral("2024/02 溢位"));
+    QCOMPARE(axis->categories().at(9), QStringLiteral("2024/01"));
+    QBarSet *bars = qobject_cast<QBarSeries *>(chart->series().value(0))->barSets().first();
+    QCOMPARE(bars->count(), 12);
+    QCOMPARE(bars->at(10), 0.0);
+    QCOMPARE(bars->at(9), 1.0);
+    QCOMPARE(bars->at(11), -92233720368547758.08);
+    QVERIFY(window.monthsChart()->accessibleDescription().contains(QStringLiteral("2024/02 溢位")));
 }
 
 int main(int argc, char *argv[])

@@ -339,8 +339,13 @@ void TestFaults::queryFault()
     QCOMPARE(amountTexts(form.CDS_TMP), f.amountsAfter);
     // The charts show the rows that have an amount, and no others.
     QCOMPARE(pieSlices(form), int(f.amountsAfter.size() - f.amountsAfter.count(QString())));
-    // A failed statement leaves the connection closed for the next try.
-    QVERIFY(!module.SQLConnection1->isConnected());
+    // A connection that opened stays open: the statement's own error is
+    // no reason to connect again; but for a privilege the user lacks,
+    // which the server reads again only for a new connection. One that
+    // did not open is tried again.
+    const int opened = module.SQLConnection1->openCount();
+    const bool keeps = opened > 0 && !message.contains(QLatin1String("no permission"));
+    QCOMPARE(module.SQLConnection1->isConnected(), keeps);
 
     // The window still answers: it is up, takes typing, the cursor is back.
     QVERIFY(form.isVisible() && form.isEnabled());
@@ -356,6 +361,7 @@ void TestFaults::queryFault()
     QCOMPARE(amounts(form.CDS_TMP), GoodAmounts);
     QCOMPARE(pieSlices(form), 5);
     QVERIFY(module.SQLConnection1->isConnected());
+    QCOMPARE(module.SQLConnection1->openCount(), keeps ? opened : opened + 1);
 }
 
 QTEST_MAIN(TestFaults)

@@ -8,6 +8,12 @@ PreparedStatementWatch::PreparedStatementWatch(std::function<void()> dropStateme
 {
 }
 
+PreparedStatementWatch::~PreparedStatementWatch()
+{
+    if (m_connection)
+        disconnect(m_connection, nullptr, this, nullptr);
+}
+
 void PreparedStatementWatch::follow(SqlConnection *connection)
 {
     if (m_connection == connection)
@@ -16,7 +22,8 @@ void PreparedStatementWatch::follow(SqlConnection *connection)
     if (m_connection)
         disconnect(m_connection, nullptr, this, nullptr);
     m_connection = connection;
-    // Direct: the connection closes on the thread that uses the statements.
+    // Direct: the connection closes on the thread that uses the statements,
+    // and the statements go before it detaches.
     connect(
         connection, &SqlConnection::closing, this, [this] { m_dropStatements(); }, Qt::DirectConnection);
 }

@@ -19,14 +19,20 @@ QStringList periods(const QString &queried)
 
     const int yearWidth = match.captured(1).size();
     const int monthWidth = match.captured(2).size();
-    const qint64 last = year * 12 + (month - 1);
+    // Counted back month by month from the queried one, so that no year,
+    // however large, is multiplied out of range.
+    qint64 y = year;
+    int m = month;
     QStringList result;
-    for (qint64 index = last - (Count - 1); index <= last; ++index) {
-        if (index < 0)
-            continue;
-        result << QStringLiteral("%1/%2")
-                      .arg(index / 12, yearWidth, 10, QLatin1Char('0'))
-                      .arg(index % 12 + 1, monthWidth, 10, QLatin1Char('0'));
+    for (int i = 0; i < Count; ++i) {
+        result.prepend(
+            QStringLiteral("%1/%2").arg(y, yearWidth, 10, QLatin1Char('0')).arg(m, monthWidth, 10, QLatin1Char('0')));
+        if (--m == 0) {
+            if (y == 0)
+                break;
+            m = 12;
+            --y;
+        }
     }
     return result;
 }
@@ -44,7 +50,7 @@ QVector<Month> fromRows(const QStringList &periods, const QVector<QVector<QStrin
 {
     QVector<Month> months;
     for (const QString &period : periods)
-        months.append({period, QString(), 0.0});
+        months.append({period, QString(), 0.0, false});
     for (const QVector<QString> &row : rows) {
         const int n = row.value(0).toInt();
         if (n < 1 || n > months.size())
@@ -52,6 +58,7 @@ QVector<Month> fromRows(const QStringList &periods, const QVector<QVector<QStrin
         Month &month = months[n - 1];
         month.amountText = row.value(1);
         month.amount = MonthlyQuery::amountFromText(month.amountText);
+        month.overflowed = row.value(2).toInt() == 1;
     }
     return months;
 }

@@ -1,7 +1,6 @@
 #include "accountbreakdown.h"
 #include "classdetailquery.h"
 #include "datamodules.h"
-#include "frmvelmora.h"
 #include "frndatamod.h"
 #include "monthlyquery.h"
 #include "monthlysum.h"
@@ -83,14 +82,15 @@ private slots:
     void twelveMonthsAreTwelveQueries();
     void textTheColumnsCannotHoldMatchesNothing();
     void bytesOutsideTheColumnsCharacterSetAreListed();
-    void accountNumberTooLongToPackGoesThroughTheDriver();
+    void accountNumberOfAnyLengthIsListed();
     void accountNumbersReadWholeInAnyConnectionCharacterSet_data();
     void accountNumbersReadWholeInAnyConnectionCharacterSet();
     void databaseErrorIsReported();
+    void viewsSurviveTheLedgersExtremes();
     void lostConnectionIsReportedAndReconnects();
     void nothingIsWritten();
-    void eachViewTakesThreeRoundTrips_data();
-    void eachViewTakesThreeRoundTrips();
+    void roundTripsOfEachView_data();
+    void roundTripsOfEachView();
 
 private:
     QString firstValue(const QString &sql, const QVector<QVariant> &params);
@@ -185,6 +185,14 @@ void TestClassDetailQueries::periods_data()
         << "1000/01" << QStringList{"0999/02", "0999/03", "0999/04", "0999/05", "0999/06", "0999/07",
                                     "0999/08", "0999/09", "0999/10", "0999/11", "0999/12", "1000/01"};
     QTest::newRow("nothing before year 0") << "0/3" << QStringList{"0/1", "0/2", "0/3"};
+    // Years as large as a 64-bit number holds count back without
+    // overflowing; a longer one is no year to count from.
+    QStringList largest;
+    for (int month = 1; month <= 12; ++month)
+        largest << QStringLiteral("9223372036854775806/%1").arg(month, 2, 10, QLatin1Char('0'));
+    largest = largest.mid(1) << QStringLiteral("9223372036854775807/01");
+    QTest::newRow("the largest year") << "9223372036854775807/01" << largest;
+    QTest::newRow("a year of twenty digits") << "99999999999999999999/03" << QStringList{"99999999999999999999/03"};
     // Not a year and a month: only the period as typed.
     for (const char *typed : {"2025/13", "2025/00", "2025/0", "2025/ 3", "2025/3 ", "2025/", "/03", "abc/03", "20 5/03",
                               "２０２５/03", "2025/٣"})
@@ -366,11 +374,11 @@ void TestClassDetailQueries::bytesOutsideTheColumnsCharacterSetAreListed()
     QCOMPARE(result.accounts.at(2).number, QStringLiteral("4102"));
 }
 
-void TestClassDetailQueries::accountNumberTooLongToPackGoesThroughTheDriver()
+void TestClassDetailQueries::accountNumberOfAnyLengthIsListed()
 {
-    // A number of 31,996 characters does not fit a packed row: the
-    // statement fails and Qt's driver lists it. (NONE, so that the
-    // connection's character set, UNICODE_FSS with Qt 5, holds it too.)
+    // A number of 31,996 characters, as long as a column can hold, is
+    // listed whole beside a short one. (NONE, so that the connection's
+    // character set, UNICODE_FSS with Qt 5, holds it too.)
     QVERIFY2(m_ledger->create(QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10),"
                                              " ACC_NO VARCHAR(32000) CHARACTER SET NONE, R_AMOUNT NUMERIC(15,2));")),
              qPrintable(m_ledger->lastOutput()));
@@ -384,7 +392,7 @@ void TestClassDetailQueries::accountNumberTooLongToPackGoesThroughTheDriver()
     AccountBreakdown::Result result;
     QString error;
     QVERIFY2(m_detail->accounts(QStringLiteral("2024/03"), QStringLiteral("4"), &result, &error), qPrintable(error));
-    QCOMPARE(m_detail->fallbacks(), 1);
+    QCOMPARE(m_detail->fallbacks(), 0);
     QCOMPARE(result.accounts.size(), 2);
     QCOMPARE(result.accounts.at(0).number, QStringLiteral("4101"));
     QCOMPARE(result.accounts.at(1).number, longNumber);
@@ -428,6 +436,52 @@ void TestClassDetailQueries::accountNumbersReadWholeInAnyConnectionCharacterSet(
     QCOMPARE(result.accounts.at(0).amountText, QStringLiteral("12.50"));
     QCOMPARE(result.accounts.at(1).number, QStringLiteral("4101"));
     QCOMPARE(result.totalText, QStringLiteral("14.50"));
+}
+
+void TestClassDetailQueries::viewsSurviveTheLedgersExtremes()
+{
+    // Class 4 in March holds the smallest NUMERIC(18,2), whose magnitude
+    // does not fit the type though the class's sum does, and an account
+    // number whose bytes are no Big5 text; February's sum of class 4 is
+    // too large for the type.
+    QVERIFY2(m_ledger->create(QStringLiteral("CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10),"
+                                             " ACC_NO VARCHAR(8) CHARACTER SET BIG_5, R_AMOUNT NUMERIC(18,2));")),
+             qPrintable(m_ledger->lastOutput()));
+    QVERIFY2(m_ledger->run(QStringLiteral(
+                 "INSERT INTO ACC_MAST VALUES ('2024/03/01', '4101', -92233720368547758.08);"
+                 "INSERT INTO ACC_MAST VALUES ('2024/03/02', '4102', 5);"
+                 "INSERT INTO ACC_MAST VALUES ('2024/03/03', CAST(x'34FF3031' AS VARCHAR(8) CHARACTER SET OCTETS), 7);"
+                 "INSERT INTO ACC_MAST VALUES ('2024/03/04', '4營業', 1);"
+                 "INSERT INTO ACC_MAST VALUES ('2024/02/01', '4101', 92233720368547758.07);"
+                 "INSERT INTO ACC_MAST VALUES ('2024/02/02', '4102', 92233720368547758.07);"
+                 "INSERT INTO ACC_MAST VALUES ('2024/01/02', '4102', 3);")),
+             qPrintable(m_ledger->lastOutput()));
+    m_ledger->writeConfig();
+    const QString period = QStringLiteral("2024/03");
+    const QString code = QStringLiteral("4");
+
+    AccountBreakdown::Result result;
+    QString error;
+    QVERIFY2(m_detail->accounts(period, code, &result, &error), qPrintable(error));
+    QCOMPARE(m_detail->fallbacks(), 0);
+    QStringList rows;
+    for (const AccountBreakdown::Account &account : result.accounts)
+        rows << account.number + QLatin1Char('|') + account.amountText;
+    QCOMPARE(rows, (QStringList{"4101|-92233720368547758.08", "4\\xFF01|7.00", "4102|5.00", "4營業|1.00"}));
+    // The Query's own sum for the class, to the cent.
+    QCOMPARE(result.totalText, QStringLiteral("-92233720368547745.08"));
+    QCOMPARE(result.totalText, firstValue(QLatin1String(MonthlySum::Sql), MonthlySum::params(period, code)));
+
+    QVector<TwelveMonths::Month> months;
+    QVERIFY2(m_detail->twelveMonths(period, code, &months, &error), qPrintable(error));
+    QCOMPARE(months.size(), 12);
+    for (int i = 0; i < 12; ++i) {
+        const TwelveMonths::Month &month = months.at(i);
+        QCOMPARE(month.overflowed, month.period == QLatin1String("2024/02"));
+    }
+    QCOMPARE(months.at(10).amountText, QString());
+    QCOMPARE(months.at(9).amountText, QStringLiteral("3.00"));
+    QCOMPARE(months.at(11).amountText, result.totalText);
 }
 
 void TestClassDetailQueries::databaseErrorIsReported()
@@ -485,22 +539,24 @@ void TestClassDetailQueries::lostConnectionIsReportedAndReconnects()
     QCOMPARE(connection->openCount(), 2);
 }
 
-void TestClassDetailQueries::eachViewTakesThreeRoundTrips_data()
+void TestClassDetailQueries::roundTripsOfEachView_data()
 {
     QTest::addColumn<int>("accountsInMonth");
-    // Firebird 3.0's client hands rows over in batches of a few hundred
-    // (300 accounts one to a row fit in one, 500 did not), and each more
-    // batch is a round trip. Packed, 2,000 accounts take two rows and
-    // 9,000 five, all in the first batch.
-    QTest::newRow("two accounts") << 2;
-    QTest::newRow("500 accounts") << 500;
-    QTest::newRow("2,000 accounts") << 2000;
-    QTest::newRow("9,000 accounts") << 9000;
+    QTest::addColumn<int>("accountTrips");
+    // Firebird 3.0's client asks for rows in batches of a fixed count,
+    // whatever their width within these (28 to about 300 bytes): about
+    // 480 accounts come with the execution, each further round trip
+    // brings about 950. The twelve months are always one.
+    QTest::newRow("two accounts") << 2 << 1;
+    QTest::newRow("500 accounts") << 500 << 2;
+    QTest::newRow("2,000 accounts") << 2000 << 3;
+    QTest::newRow("9,000 accounts") << 9000 << 10;
 }
 
-void TestClassDetailQueries::eachViewTakesThreeRoundTrips()
+void TestClassDetailQueries::roundTripsOfEachView()
 {
     QFETCH(int, accountsInMonth);
+    QFETCH(int, accountTrips);
     // Through a server, on a connection that is already open: what the
     // relay between them counts for each statement.
     PrivateServer server;
@@ -553,7 +609,7 @@ void TestClassDetailQueries::eachViewTakesThreeRoundTrips()
         QCOMPARE(cents(accounts.total), expectedCents);
         QCOMPARE(accounts.accounts.first().number,
                  QStringLiteral("4%1").arg(accountsInMonth - 1, 4, 10, QLatin1Char('0')));
-        // Every account whole, across the rows they were packed in.
+        // Every account whole, across the batches they came in.
         qint64 accountCents = 0;
         for (const AccountBreakdown::Account &account : accounts.accounts)
             accountCents += cents(account.amount);
@@ -579,12 +635,13 @@ void TestClassDetailQueries::eachViewTakesThreeRoundTrips()
     QCOMPARE(m_detail->fallbacks(), 0);
     QCOMPARE(proxy.connections(), 1);
     QCOMPARE(m_module->SQLConnection1->openCount(), 1);
-    // Every run after the first, which also prepares the statement and
-    // may take one more.
-    QCOMPARE(accountRuns.mid(1), QVector<int>(4, 3));
-    QCOMPARE(monthRuns.mid(1), QVector<int>(4, 3));
-    QVERIFY(accountRuns.first() <= 4);
-    QVERIFY(monthRuns.first() <= 4);
+    // Every run after the first, which may also start the transaction
+    // that is kept, prepares the statement and, for the accounts, looks
+    // up the number's column once.
+    QCOMPARE(accountRuns.mid(1), QVector<int>(4, accountTrips));
+    QCOMPARE(monthRuns.mid(1), QVector<int>(4, 1));
+    QVERIFY(accountRuns.first() <= accountTrips + 3);
+    QVERIFY(monthRuns.first() <= 2);
 }
 
 void TestClassDetailQueries::nothingIsWritten()

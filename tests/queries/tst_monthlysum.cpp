@@ -107,6 +107,18 @@ void TestMonthlySum::sameSumsAsPlainForm()
         std::make_unique<FirebirdStatement>(FirebirdClient::instance(), attachment,
                                             MonthlySum::sumsSql(MonthlySum::Form::Select, classes.size()))};
     const MonthlySum::Form forms[] = {MonthlySum::Form::ExecuteBlock, MonthlySum::Form::Select};
+    // One read-only transaction for every run, as the Query keeps one.
+    const FirebirdClient *client = FirebirdClient::instance();
+    const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version};
+    ISC_STATUS_ARRAY status = {};
+    isc_tr_handle transaction = 0;
+    struct
+    {
+        isc_db_handle *database;
+        int tpbLength;
+        const char *tpb;
+    } block = {&attachment, int(sizeof tpb), tpb};
+    QVERIFY(client->startMultiple(status, &transaction, 1, &block) == 0);
 
     const QStringList periods = {"2024/03", "2024/3", "2024/3 ", "2024/ 3", "2024/3/", "2024/",  "2024/0",
                                  "/",       "24/03",  "2024/  ", "2024/1",  "2024/12", "2023/03"};
@@ -114,7 +126,8 @@ void TestMonthlySum::sameSumsAsPlainForm()
     for (const QString &period : periods) {
         QVector<QString> sums[2];
         for (int form = 0; form < 2; ++form)
-            QVERIFY2(allAtOnce[form]->execute(MonthlySum::sumsParams(forms[form], period, classes), &sums[form]),
+            QVERIFY2(allAtOnce[form]->execute(&transaction, MonthlySum::sumsParams(forms[form], period, classes),
+                                              &sums[form]),
                      qPrintable(allAtOnce[form]->lastError()));
         for (int i = 0; i < classes.size(); ++i) {
             const QString &code = classes.at(i);
@@ -138,6 +151,7 @@ void TestMonthlySum::sameSumsAsPlainForm()
     }
     for (auto &statement : allAtOnce)
         statement.reset();
+    QVERIFY(client->commitTransaction(status, &transaction) == 0);
     // The cases are not all empty months.
     QVERIFY(nonEmpty > 10);
     db.close();

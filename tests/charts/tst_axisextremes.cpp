@@ -15,7 +15,7 @@ const double Largest = std::numeric_limits<double>::max();
 
 } // namespace
 
-class TestValueAxisTicks : public QObject
+class TestAxisExtremes : public QObject
 {
     Q_OBJECT
 private slots:
@@ -25,7 +25,7 @@ private slots:
     void finiteRangeForAnyDouble();
 };
 
-void TestValueAxisTicks::roundTicksForLedgerAmounts_data()
+void TestAxisExtremes::roundTicksForLedgerAmounts_data()
 {
     QTest::addColumn<double>("low");
     QTest::addColumn<double>("high");
@@ -41,7 +41,7 @@ void TestValueAxisTicks::roundTicksForLedgerAmounts_data()
     QTest::newRow("not finite") << 0.0 << std::numeric_limits<double>::infinity() << 0.0 << 1.0 << 1.0;
 }
 
-void TestValueAxisTicks::roundTicksForLedgerAmounts()
+void TestAxisExtremes::roundTicksForLedgerAmounts()
 {
     QFETCH(double, low);
     QFETCH(double, high);
@@ -54,7 +54,7 @@ void TestValueAxisTicks::roundTicksForLedgerAmounts()
     QCOMPARE(ticks.step, step);
 }
 
-void TestValueAxisTicks::finiteRangeForAnyDouble_data()
+void TestAxisExtremes::finiteRangeForAnyDouble_data()
 {
     QTest::addColumn<double>("low");
     QTest::addColumn<double>("high");
@@ -69,7 +69,7 @@ void TestValueAxisTicks::finiteRangeForAnyDouble_data()
     QTest::newRow("1e308 alone") << 0.0 << 1e308;
 }
 
-void TestValueAxisTicks::finiteRangeForAnyDouble()
+void TestAxisExtremes::finiteRangeForAnyDouble()
 {
     QFETCH(double, low);
     QFETCH(double, high);
@@ -96,5 +96,5 @@ void TestValueAxisTicks::finiteRangeForAnyDouble()
         QVERIFY(std::isfinite(ticks.low + i * (ticks.high - ticks.low) / (ticks.count() - 1)));
 }
 
-QTEST_MAIN(TestValueAxisTicks)
-#include "tst_valueaxisticks.moc"
+QTEST_MAIN(TestAxisExtremes)
+#include "tst_axisextremes.moc"

@@ -22,8 +22,9 @@ QStringList periods(const QString &queried);
 
 // For each period in turn (P1 .. P12; NULL for none), the monthly sum of
 // MonthlySum::Sql: the same filter and comparisons, the conversion check
-// first for each period. One row per period given: its number and its
-// sum as exact text (NULL when nothing matches).
+// first for each period. One row per period given: its number, its sum as
+// exact text (NULL when nothing matches), and OVERFLOWED = 1 when the sum
+// is too large for its type, which leaves the other months as they are.
 inline const char Sql[] = "EXECUTE BLOCK (P1 VARCHAR(64) CHARACTER SET UTF8 = ?, P2 VARCHAR(64) CHARACTER SET UTF8 = ?,"
                           " P3 VARCHAR(64) CHARACTER SET UTF8 = ?, P4 VARCHAR(64) CHARACTER SET UTF8 = ?,"
                           " P5 VARCHAR(64) CHARACTER SET UTF8 = ?, P6 VARCHAR(64) CHARACTER SET UTF8 = ?,"
@@ -31,13 +32,9 @@ inline const char Sql[] = "EXECUTE BLOCK (P1 VARCHAR(64) CHARACTER SET UTF8 = ?,
                           " P9 VARCHAR(64) CHARACTER SET UTF8 = ?, P10 VARCHAR(64) CHARACTER SET UTF8 = ?,"
                           " P11 VARCHAR(64) CHARACTER SET UTF8 = ?, P12 VARCHAR(64) CHARACTER SET UTF8 = ?,"
                           " CODE VARCHAR(64) CHARACTER SET UTF8 = ?)"
-                          " RETURNS (N SMALLINT, AMOUNT VARCHAR(64)) AS"
+                          " RETURNS (N SMALLINT, AMOUNT VARCHAR(64), OVERFLOWED SMALLINT) AS"
                           " DECLARE PERIOD VARCHAR(64) CHARACTER SET UTF8;"
                           " DECLARE PREFIX VARCHAR(64) CHARACTER SET UTF8;"
-                          " DECLARE MONTH_SUM CURSOR FOR (SELECT SUM(R_AMOUNT) AS TOTAL FROM ACC_MAST"
-                          "  WHERE ACC_DATE STARTING WITH :PREFIX"
-                          "  AND SUBSTRING(ACC_NO FROM 1 FOR 1) = :CODE"
-                          "  AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = :PERIOD);"
                           " DECLARE DATE_VALUE TYPE OF COLUMN ACC_MAST.ACC_DATE;"
                           " DECLARE CODE_VALUE TYPE OF COLUMN ACC_MAST.ACC_NO;"
                           " DECLARE COMPARABLE SMALLINT;"
@@ -53,6 +50,7 @@ inline const char Sql[] = "EXECUTE BLOCK (P1 VARCHAR(64) CHARACTER SET UTF8 = ?,
                           "  BEGIN"
                           "   PREFIX = TRIM(TRAILING FROM PERIOD);"
                           "   AMOUNT = NULL;"
+                          "   OVERFLOWED = 0;"
                           "   COMPARABLE = 1;"
                           "   BEGIN"
                           "    DATE_VALUE = PERIOD;"
@@ -61,9 +59,17 @@ inline const char Sql[] = "EXECUTE BLOCK (P1 VARCHAR(64) CHARACTER SET UTF8 = ?,
                           "   END"
                           "   IF (COMPARABLE = 1) THEN"
                           "   BEGIN"
-                          "    OPEN MONTH_SUM;"
-                          "    FETCH MONTH_SUM INTO :AMOUNT;"
-                          "    CLOSE MONTH_SUM;"
+                          "    SELECT SUM(R_AMOUNT) FROM ACC_MAST"
+                          "     WHERE ACC_DATE STARTING WITH :PREFIX"
+                          "     AND SUBSTRING(ACC_NO FROM 1 FOR 1) = :CODE"
+                          "     AND SUBSTRING(ACC_DATE FROM 1 FOR 7) = :PERIOD"
+                          "     INTO :AMOUNT;"
+                          "    WHEN GDSCODE arith_except, GDSCODE exception_integer_overflow,"
+                          "     GDSCODE exception_float_overflow DO"
+                          "    BEGIN"
+                          "     AMOUNT = NULL;"
+                          "     OVERFLOWED = 1;"
+                          "    END"
                           "   END"
                           "   SUSPEND;"
                           "  END"
@@ -72,9 +78,11 @@ inline const char Sql[] = "EXECUTE BLOCK (P1 VARCHAR(64) CHARACTER SET UTF8 = ?,
 struct Month
 {
     QString period;
-    // Exact text; empty when nothing matches.
+    // Exact text; empty when nothing matches or the sum overflowed.
     QString amountText;
     double amount = 0;
+    // The month's sum is too large for its type: it has no amount.
+    bool overflowed = false;
 };
 
 // The values bound to Sql: twelve periods (NULL past the last) and the code.

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QVector>
 #include <QtCharts/QChart>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
@@ -30,6 +31,15 @@ public:
     PieLabels(ChartPointsModel *model, QChart *chart);
 
     static constexpr int ArrowLength = 8;
+
+    // Centres of labels `height` high, as near their wishes (in order from
+    // the top) as they can be without two meeting, all between `top` and
+    // `bottom` where they fit there.
+    static QVector<qreal> spreadApart(QVector<qreal> wished, qreal height, qreal top, qreal bottom);
+    // The pie's size (a part of the plot's side, `plotSide`) that leaves
+    // `besides` pixels from its centre room for the widest label and its
+    // arrow: never above `largest`, nor below a quarter of the side.
+    static qreal pieSizeFor(qreal besides, qreal widest, qreal plotSide, qreal largest);
 
     // The labels' texts and their places in chart coordinates.
     QStringList texts() const;

@@ -1,5 +1,6 @@
 #include "valueaxisticks.h"
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -61,16 +62,20 @@ Ticks fit(double low, double high)
     if (!std::isfinite(high - low))
         return outermost(low, high);
     Ticks ticks;
-    ticks.step = niceStep(high - low);
-    ticks.low = std::floor(low / ticks.step) * ticks.step;
-    ticks.high = std::ceil(high / ticks.step) * ticks.step;
+    // A span beyond the largest double (bars near both ends of its range)
+    // is measured in halves.
+    const double span = high - low;
+    ticks.step = std::isfinite(span) ? niceStep(span) : 2 * niceStep(high / 2 - low / 2);
+    // Rounded out to the steps, but never past the largest double.
+    ticks.low = std::fmax(std::floor(low / ticks.step) * ticks.step, -DBL_MAX);
+    ticks.high = std::fmin(std::ceil(high / ticks.step) * ticks.step, DBL_MAX);
     // Room for the marks beyond the longest bars, as a part of the whole
     // range: a step more where rounding out left too little.
-    const auto tooTight = [&](double room) { return room < MarkRoom * (ticks.high - ticks.low); };
+    const auto tooTight = [&](double room) { return room < MarkRoom * (ticks.high / 2 - ticks.low / 2) * 2; };
     for (int widened = 0; widened < 2; ++widened) {
-        if (high > 0 && tooTight(ticks.high - high))
+        if (high > 0 && tooTight(ticks.high - high) && std::isfinite(ticks.high + ticks.step))
             ticks.high += ticks.step;
-        else if (low < 0 && tooTight(low - ticks.low))
+        else if (low < 0 && tooTight(low - ticks.low) && std::isfinite(ticks.low - ticks.step))
             ticks.low -= ticks.step;
     }
     if (!std::isfinite((ticks.high - ticks.low) * (ticks.count() - 1)))

@@ -31,9 +31,9 @@ QPointF direction(qreal degrees)
     return QPointF(qSin(radians), -qCos(radians));
 }
 
-// Centres of labels `height` high, as near their wishes as they can be
-// without two meeting, all between `top` and `bottom`.
-QVector<qreal> spreadApart(QVector<qreal> wished, qreal height, qreal top, qreal bottom)
+} // namespace
+
+QVector<qreal> PieLabels::spreadApart(QVector<qreal> wished, qreal height, qreal top, qreal bottom)
 {
     for (int i = 0; i < wished.size(); ++i) {
         const qreal lowest = i == 0 ? top + height / 2 : wished.at(i - 1) + height;
@@ -46,7 +46,11 @@ QVector<qreal> spreadApart(QVector<qreal> wished, qreal height, qreal top, qreal
     return wished;
 }
 
-} // namespace
+qreal PieLabels::pieSizeFor(qreal besides, qreal widest, qreal plotSide, qreal largest)
+{
+    const qreal fitting = 2 * (besides - ArrowLength - Elbow - widest) / plotSide;
+    return qBound(SmallestPieSize, fitting, largest);
+}
 
 PieLabels::PieLabels(ChartPointsModel *model, QChart *chart)
     : QObject(chart)
@@ -166,8 +170,7 @@ void PieLabels::place()
 
     // The pie as large as it may be with the widest label beside it.
     const qreal besides = qMin(centre.x() - bounds.left(), bounds.right() - centre.x());
-    const qreal fitting = 2 * (besides - ArrowLength - Elbow - widest) / plotSide;
-    const qreal size = qBound(SmallestPieSize, fitting, m_largestPieSize);
+    const qreal size = pieSizeFor(besides, widest, plotSide, m_largestPieSize);
     if (!qFuzzyCompare(pie->pieSize(), size))
         pie->setPieSize(size);
     const qreal radius = plotSide / 2 * size;
