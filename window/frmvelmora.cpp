@@ -338,7 +338,13 @@ void TFormVelmora::FormCreate()
     zebdbgrid1->setColumnWidth(2, 100);
 }
 
-TFormVelmora::~TFormVelmora() = default;
+TFormVelmora::~TFormVelmora()
+{
+    // The grid's editor may still write its cell as the widgets go; what
+    // listens to the table (the detail gestures, the readers' glue) reads
+    // members of this window, which is gone by then.
+    CDS_TMP->blockSignals(true);
+}
 
 QString TFormVelmora::periodText(const QString &year, const QString &month)
 {
