@@ -27,7 +27,9 @@ class DatabaseWait : public QObject
     Q_OBJECT
 public:
     static constexpr int ConnectLimitMs = 10000;
-    static constexpr int CancelLimitMs = 1000;
+    // Under the second the user is promised, with room for a busy
+    // machine's late timer ticks.
+    static constexpr int CancelLimitMs = 800;
 
     // Waits for the connection at `connectionPath` ("DataModPub.SQLConnection1").
     DatabaseWait(QDialog *window, const QString &connectionPath);
