@@ -1,6 +1,5 @@
 #include "textfit.h"
 
-#include "categorylabelfit.h"
 #include "frmvelmora.h"
 #include "zebdbgrid.h"
 
@@ -9,6 +8,11 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QtCharts/QChart>
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+QT_CHARTS_USE_NAMESPACE
+#endif
 
 namespace {
 
@@ -66,6 +70,20 @@ protected:
     }
 };
 
+// The amounts' column is sized a few pixels short for some label sets and
+// would lose the last digits of "1,500,000,000"; whole, the labels reach
+// into the chart's left margin, which has room for them. Qt 5 has no such
+// setting.
+void keepValueLabelsWhole(QChart *chart)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 2, 0)
+    for (QAbstractAxis *axis : chart->axes(Qt::Vertical))
+        axis->setTruncateLabels(false);
+#else
+    Q_UNUSED(chart)
+#endif
+}
+
 } // namespace
 
 namespace TextFit {
@@ -80,7 +98,7 @@ void attach(TFormVelmora *form)
 
     new ButtonLineFit(form->bsSkinButton1);
 
-    CategoryLabelFit::attach(form->Chart1->chart());
+    keepValueLabelsWhole(form->Chart1->chart());
 }
 
 } // namespace TextFit

@@ -1,3 +1,5 @@
+#include "chartpointsmodel.h"
+#include "drawntexts.h"
 #include "ledgerwindow.h"
 #include "memorytable.h"
 #include "pielabels.h"
@@ -180,12 +182,24 @@ void TestHighDpi::textsFit()
                        .arg(fit.needed.width())
                        .arg(fit.needed.height());
     }
+    // The category labels are drawn by the window under each bar; each is
+    // there whole and inside the chart.
+    QChartView *bars = m_window->form->Chart1;
+    const QRectF chartRect = bars->chart()->mapRectToScene(bars->chart()->rect());
+    const QList<DrawnText> drawn = textsBelowPlot(bars);
+    const QVector<ChartPoint> points = m_window->form->chartPoints()->points();
+    QCOMPARE(points.size(), 5);
+    for (const ChartPoint &point : points) {
+        const bool whole = std::any_of(drawn.cbegin(), drawn.cend(), [&](const DrawnText &text) {
+            return text.text == point.label && chartRect.contains(text.rect);
+        });
+        if (!whole)
+            cut << QStringLiteral("the bar chart's label %1").arg(point.label);
+    }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 2, 0)
-    for (QAbstractAxis *axis : m_window->form->Chart1->chart()->axes())
+    for (QAbstractAxis *axis : bars->chart()->axes(Qt::Vertical))
         if (axis->labelsTruncated())
-            cut << QStringLiteral("a label of the bar chart's %1 axis")
-                       .arg(axis->orientation() == Qt::Horizontal ? QStringLiteral("category")
-                                                                  : QStringLiteral("value"));
+            cut << QStringLiteral("a label of the bar chart's value axis");
 #endif
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
