@@ -4,6 +4,7 @@
 #include "modalrunner.h"
 #include "privateserver.h"
 #include "serverwindow.h"
+#include "slowledger.h"
 #include "sqlconnection.h"
 #include "tableamounts.h"
 #include "testledger.h"
@@ -25,28 +26,6 @@
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 QT_CHARTS_USE_NAMESPACE
 #endif
-
-namespace {
-
-const char Rows[] = "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '4101', 10);"
-                    "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/02', '5101', 4);"
-                    "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/03', '6101', 6);"
-                    "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/04', '8101', 2.5);";
-const QList<double> GoodAmounts = {10, 4, 6, 0, 2.5};
-
-// Class 6 takes as long as TUNING says, so that the server can be killed
-// while its query runs.
-const char Schema[] = "CREATE TABLE TUNING (LOOPS INTEGER);\n"
-                      "INSERT INTO TUNING VALUES (0);\n"
-                      "SET TERM ^;\n"
-                      "CREATE FUNCTION SLOW(A NUMERIC(15,2)) RETURNS NUMERIC(15,2) AS\n"
-                      "DECLARE I INTEGER = 0; DECLARE N INTEGER;\n"
-                      "BEGIN SELECT LOOPS FROM TUNING INTO N; WHILE (I < N) DO I = I + 1; RETURN A; END^\n"
-                      "SET TERM ;^\n"
-                      "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), AMT NUMERIC(15,2),"
-                      " R_AMOUNT COMPUTED BY (CASE WHEN ACC_NO STARTING WITH '6' THEN SLOW(AMT) ELSE AMT END));\n";
-
-} // namespace
 
 class TestServerFaults;
 using FaultStep = std::function<bool(TestServerFaults *)>;
@@ -73,8 +52,8 @@ void TestServerFaults::initTestCase()
 {
     QVERIFY2(m_server.start(), qPrintable(m_server.lastOutput()));
     m_database = m_server.folder() + QStringLiteral("/ledger.fdb");
-    QVERIFY2(m_server.createDatabase(m_database, QLatin1String(Schema)), qPrintable(m_server.lastOutput()));
-    QVERIFY2(m_server.run(m_database, QLatin1String(Rows)), qPrintable(m_server.lastOutput()));
+    QVERIFY2(m_server.createDatabase(m_database, QLatin1String(SlowLedger::Schema)), qPrintable(m_server.lastOutput()));
+    QVERIFY2(m_server.run(m_database, QLatin1String(SlowLedger::Rows)), qPrintable(m_server.lastOutput()));
     // CLERK may use everything but ACC_MAST itself.
     QVERIFY2(m_server.run(m_database, QStringLiteral("CREATE USER CLERK PASSWORD 'clerk-pw';"
                                                      "GRANT EXECUTE ON FUNCTION SLOW TO CLERK;"
@@ -167,7 +146,7 @@ void TestServerFaults::fault()
 
     QVERIFY2(mend(this), qPrintable(m_server.lastOutput()));
     QCOMPARE(query(), QStringList());
-    QCOMPARE(amounts(m_form->CDS_TMP), GoodAmounts);
+    QCOMPARE(amounts(m_form->CDS_TMP), SlowLedger::Amounts);
 }
 
 void TestServerFaults::killedWhileQueryRuns()
@@ -212,7 +191,7 @@ void TestServerFaults::killedWhileQueryRuns()
     QVERIFY2(m_server.start(), qPrintable(m_server.lastOutput()));
     QVERIFY(m_server.run(m_database, QStringLiteral("UPDATE TUNING SET LOOPS = 0;")));
     QCOMPARE(query(), QStringList());
-    QCOMPARE(amounts(m_form->CDS_TMP), GoodAmounts);
+    QCOMPARE(amounts(m_form->CDS_TMP), SlowLedger::Amounts);
     QCOMPARE(m_module->SQLConnection1->openCount(), 2);
 }
 

@@ -4,6 +4,7 @@
 #include "memorytable.h"
 #include "modalrunner.h"
 #include "serverwindow.h"
+#include "slowledger.h"
 #include "sqlconnection.h"
 #include "tableamounts.h"
 #include "zebdbgrid.h"
@@ -19,24 +20,6 @@
 #include <functional>
 
 namespace {
-
-const char Rows[] = "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/01', '4101', 10);"
-                    "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/02', '5101', 4);"
-                    "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/03', '6101', 6);"
-                    "INSERT INTO ACC_MAST (ACC_DATE, ACC_NO, AMT) VALUES ('2024/03/04', '8101', 2.5);";
-const QList<double> GoodAmounts = {10, 4, 6, 0, 2.5};
-
-// Class 6 takes as long as TUNING says (75,000,000 loops: about fifteen
-// seconds), so that there is a statement to wait for.
-const char Schema[] = "CREATE TABLE TUNING (LOOPS INTEGER);\n"
-                      "INSERT INTO TUNING VALUES (0);\n"
-                      "SET TERM ^;\n"
-                      "CREATE FUNCTION SLOW(A NUMERIC(15,2)) RETURNS NUMERIC(15,2) AS\n"
-                      "DECLARE I INTEGER = 0; DECLARE N INTEGER;\n"
-                      "BEGIN SELECT LOOPS FROM TUNING INTO N; WHILE (I < N) DO I = I + 1; RETURN A; END^\n"
-                      "SET TERM ;^\n"
-                      "CREATE TABLE ACC_MAST (ACC_DATE VARCHAR(10), ACC_NO VARCHAR(8), AMT NUMERIC(15,2),"
-                      " R_AMOUNT COMPUTED BY (CASE WHEN ACC_NO STARTING WITH '6' THEN SLOW(AMT) ELSE AMT END));\n";
 
 const char Cancelled[] = "The Query was cancelled.";
 
@@ -119,8 +102,8 @@ void TestQueryWait::initTestCase()
 {
     QVERIFY2(m_server.start(), qPrintable(m_server.lastOutput()));
     m_database = m_server.folder() + QStringLiteral("/ledger.fdb");
-    QVERIFY2(m_server.createDatabase(m_database, QLatin1String(Schema)), qPrintable(m_server.lastOutput()));
-    QVERIFY2(m_server.run(m_database, QLatin1String(Rows)), qPrintable(m_server.lastOutput()));
+    QVERIFY2(m_server.createDatabase(m_database, QLatin1String(SlowLedger::Schema)), qPrintable(m_server.lastOutput()));
+    QVERIFY2(m_server.run(m_database, QLatin1String(SlowLedger::Rows)), qPrintable(m_server.lastOutput()));
 }
 
 void TestQueryWait::init()
@@ -260,7 +243,7 @@ void TestQueryWait::cancel()
     QVERIFY2(setLoops(0), qPrintable(m_server.lastOutput()));
     m_form->show();
     QCOMPARE(query(), QStringList());
-    QCOMPARE(amounts(m_form->CDS_TMP), GoodAmounts);
+    QCOMPARE(amounts(m_form->CDS_TMP), SlowLedger::Amounts);
     QCOMPARE(m_module->SQLConnection1->openCount(), 2);
 }
 
@@ -295,7 +278,7 @@ void TestQueryWait::inputWaitsForTheQuery()
     QCOMPARE(m_form->CDS_TMP->state(), MemoryTable::State::Browse);
     for (const QLineEdit *editor : m_form->zebdbgrid1->findChildren<QLineEdit *>())
         QVERIFY(!editor->isVisible());
-    QCOMPARE(amounts(m_form->CDS_TMP), GoodAmounts);
+    QCOMPARE(amounts(m_form->CDS_TMP), SlowLedger::Amounts);
 }
 
 void TestQueryWait::detailViewsCancel()
