@@ -36,16 +36,12 @@ private:
 
 void TestRoundTrips::initTestCase()
 {
-    QVERIFY2(m_server.start(), qPrintable(m_server.lastOutput()));
-    m_database = m_server.folder() + QStringLiteral("/ledger.fdb");
-    QVERIFY2(
-        m_server.createDatabase(m_database, QLatin1String(TestLedger::DefaultSchema)
-                                                + QStringLiteral("CREATE INDEX ACC_MAST_DATE ON ACC_MAST (ACC_DATE);")),
-        qPrintable(m_server.lastOutput()));
-    QVERIFY2(m_server.run(m_database, QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/01', '4101', 10);"
-                                                     "INSERT INTO ACC_MAST VALUES (2, '2024/03/09', '8101', 2.5);"
-                                                     "INSERT INTO ACC_MAST VALUES (3, '2024/03/10', '9101', 7);"
-                                                     "INSERT INTO ACC_MAST VALUES (4, '2024/04/10', '4101', 1);")),
+    QVERIFY2(startLedger(QLatin1String(TestLedger::DefaultSchema)
+                             + QStringLiteral("CREATE INDEX ACC_MAST_DATE ON ACC_MAST (ACC_DATE);"),
+                         QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/01', '4101', 10);"
+                                        "INSERT INTO ACC_MAST VALUES (2, '2024/03/09', '8101', 2.5);"
+                                        "INSERT INTO ACC_MAST VALUES (3, '2024/03/10', '9101', 7);"
+                                        "INSERT INTO ACC_MAST VALUES (4, '2024/04/10', '4101', 1);")),
              qPrintable(m_server.lastOutput()));
     m_proxy = std::make_unique<RoundTripProxy>(m_server.port());
     QVERIFY(m_proxy->start());

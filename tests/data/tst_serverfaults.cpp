@@ -50,10 +50,8 @@ private:
 
 void TestServerFaults::initTestCase()
 {
-    QVERIFY2(m_server.start(), qPrintable(m_server.lastOutput()));
-    m_database = m_server.folder() + QStringLiteral("/ledger.fdb");
-    QVERIFY2(m_server.createDatabase(m_database, QLatin1String(SlowLedger::Schema)), qPrintable(m_server.lastOutput()));
-    QVERIFY2(m_server.run(m_database, QLatin1String(SlowLedger::Rows)), qPrintable(m_server.lastOutput()));
+    QVERIFY2(startLedger(QLatin1String(SlowLedger::Schema), QLatin1String(SlowLedger::Rows)),
+             qPrintable(m_server.lastOutput()));
     // CLERK may use everything but ACC_MAST itself.
     QVERIFY2(m_server.run(m_database, QStringLiteral("CREATE USER CLERK PASSWORD 'clerk-pw';"
                                                      "GRANT EXECUTE ON FUNCTION SLOW TO CLERK;"

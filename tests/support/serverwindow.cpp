@@ -4,6 +4,14 @@
 
 #include <QLineEdit>
 
+bool ServerWindow::startLedger(const QString &schema, const QString &rows)
+{
+    if (!m_server.start())
+        return false;
+    m_database = m_server.folder() + QStringLiteral("/ledger.fdb");
+    return m_server.createDatabase(m_database, schema) && m_server.run(m_database, rows);
+}
+
 void ServerWindow::openWindow(const QString &url)
 {
     m_config.writeConfig(url.isEmpty() ? m_server.databaseUrl(m_database) : url, QStringLiteral("SYSDBA"),

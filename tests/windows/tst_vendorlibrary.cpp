@@ -77,12 +77,9 @@ private:
 
 void TestVendorLibrary::initTestCase()
 {
-    QVERIFY2(m_server.start(), qPrintable(m_server.lastOutput()));
-    m_database = m_server.folder() + QStringLiteral("/ledger.fdb");
-    QVERIFY2(m_server.createDatabase(m_database, QLatin1String(TestLedger::DefaultSchema)),
-             qPrintable(m_server.lastOutput()));
-    QVERIFY2(m_server.run(m_database, QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/01', '4101', 10);"
-                                                     "INSERT INTO ACC_MAST VALUES (2, '2024/03/09', '8101', 2.5);")),
+    QVERIFY2(startLedger(QLatin1String(TestLedger::DefaultSchema),
+                         QStringLiteral("INSERT INTO ACC_MAST VALUES (1, '2024/03/01', '4101', 10);"
+                                        "INSERT INTO ACC_MAST VALUES (2, '2024/03/09', '8101', 2.5);")),
              qPrintable(m_server.lastOutput()));
     QVERIFY(loadedModules(ClientNames).isEmpty());
 }
