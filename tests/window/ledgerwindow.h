@@ -4,6 +4,7 @@
 #include "frndatamod.h"
 #include "testledger.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -40,5 +41,8 @@ struct LedgerWindow
         form->bsSkinEdit1->setText(year);
         form->bsSkinEdit2->setText(month);
         form->bsSkinButton1->click();
+        // What the Query changed is laid out on the event loop's next turn,
+        // before anyone sees it: the charts' axes among others.
+        QCoreApplication::sendPostedEvents();
     }
 };

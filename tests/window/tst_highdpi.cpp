@@ -196,6 +196,14 @@ void TestHighDpi::textsFit()
         if (!whole)
             cut << QStringLiteral("the bar chart's label %1").arg(point.label);
     }
+    // The amounts beside the value axis, whole: Qt Charts ends a label it
+    // cuts with "..." (Qt 5) or "…" (Qt 6).
+    const QList<DrawnText> amounts = textsLeftOfPlot(bars);
+    if (!std::any_of(amounts.cbegin(), amounts.cend(), [](const DrawnText &text) { return text.text == "0"; }))
+        cut << QStringLiteral("the bar chart's value axis has no label 0");
+    for (const DrawnText &text : amounts)
+        if (text.text.contains(QStringLiteral("...")) || text.text.contains(QChar(0x2026)))
+            cut << QStringLiteral("the bar chart's value label %1").arg(text.text);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 2, 0)
     for (QAbstractAxis *axis : bars->chart()->axes(Qt::Vertical))
         if (axis->labelsTruncated())
