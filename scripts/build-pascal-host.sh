@@ -18,17 +18,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 die() { echo "build-pascal-host: $*" >&2; exit 1; }
 note() { echo "build-pascal-host: $*" >&2; }
 
-if [ "$(id -u)" -eq 0 ]; then
-  sudo=
-  cache=${VELMORA_CACHE:-/var/cache/velmora}
-else
-  sudo=sudo
-  cache=${VELMORA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora}
-fi
-jobs=${VELMORA_JOBS:-$(nproc)}
-if [ -z "${VELMORA_JOBS:-}" ] && [ "$jobs" -gt 8 ]; then jobs=8; fi
-build=${VELMORA_WINDOWS_BUILD:-$here/build-windows}
-mkdir -p "$cache"
+# shellcheck source=windows-settings.sh
+source "$here/scripts/windows-settings.sh"
 
 # --- packages -------------------------------------------------------------------------
 packages=(fpc fp-utils fpc-source lazarus-src make xdotool)
