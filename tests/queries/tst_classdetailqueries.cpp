@@ -543,12 +543,16 @@ void TestClassDetailQueries::roundTripsOfEachView_data()
 {
     QTest::addColumn<int>("accountsInMonth");
     QTest::addColumn<int>("accountTrips");
-    // Firebird 3.0's client asks for rows in batches of a fixed count,
-    // whatever their width within these (28 to about 300 bytes): about
-    // 480 accounts come with the execution, each further round trip
-    // brings about 950. The twelve months are always one.
+    // Firebird 3's client asks for 1,000 rows at a time whatever their
+    // width, and for the next 1,000 when half of a request is still to
+    // come, before it sees the end: n rows take one round trip, and one
+    // more for each of rows 500, 1,500, 2,500 ... there is. The view has a
+    // row per account and the total. The twelve months are always one.
     QTest::newRow("two accounts") << 2 << 1;
-    QTest::newRow("500 accounts") << 500 << 2;
+    QTest::newRow("498 accounts") << 498 << 1;
+    QTest::newRow("499 accounts") << 499 << 2;
+    QTest::newRow("1,498 accounts") << 1498 << 2;
+    QTest::newRow("1,499 accounts") << 1499 << 3;
     QTest::newRow("2,000 accounts") << 2000 << 3;
     QTest::newRow("9,000 accounts") << 9000 << 10;
 }
