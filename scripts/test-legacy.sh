@@ -11,7 +11,8 @@ die() { echo "test-legacy: $*" >&2; exit 1; }
 bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/install-deps-legacy.sh"
 
-xvfb() { xvfb-run -a -s "-screen 0 1600x1200x24" "$@"; }
+# -noreset: as in scripts/test.sh.
+xvfb() { xvfb-run -a -s "-noreset -screen 0 1600x1200x24" "$@"; }
 
 # leg NAME BUILD-DIR LIBRARY-ARCH CMAKE-ARGS...: configure, build and test one leg
 leg() {

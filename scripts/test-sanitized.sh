@@ -17,4 +17,5 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:exitcode=23:strict_string_ch
 export LSAN_OPTIONS=suppressions=$here/tests/sanitizer/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$here/tests/sanitizer/ubsan.supp
 cd "$build"
-xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j "$(nproc)" "$@"
+# -noreset: as in scripts/test.sh.
+xvfb-run -a -s "-noreset -screen 0 1600x1200x24" ctest --output-on-failure -j "$(nproc)" "$@"

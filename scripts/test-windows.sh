@@ -57,9 +57,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# new_display NAME: an Xvfb of our own (Unix socket only); its number in $work/NAME.display
+# new_display NAME: an Xvfb of our own (Unix socket only; -noreset as in
+# scripts/test.sh); its number in $work/NAME.display
 new_display() {
-  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/$1.display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1280x900x24 -nolisten tcp 3>"$work/$1.display" >/dev/null 2>&1 &
   xvfb_pids+=($!)
   for _ in $(seq 100); do [ -s "$work/$1.display" ] && break; sleep 0.1; done
   [ -s "$work/$1.display" ] || die "Xvfb did not start"

@@ -77,8 +77,9 @@ orca_start() {
   export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=0 LC_ALL=C.UTF-8
   unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS SESSION_MANAGER
 
-  # Xvfb picks a display number nobody uses and writes it once it listens.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$orca_work/display" 2>"$orca_work/xvfb.log" &
+  # Xvfb picks a display number nobody uses and writes it once it listens;
+  # -noreset as in scripts/test.sh.
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$orca_work/display" 2>"$orca_work/xvfb.log" &
   wait_for 20 test -s "$orca_work/display" || die "Xvfb did not start: $(cat "$orca_work/xvfb.log")"
   export DISPLAY=:$(cat "$orca_work/display")
 
