@@ -19,8 +19,9 @@ leg() {
   local name=$1 build=$2 arch=$3
   shift 3
   local start=$SECONDS
+  # -g1: as in scripts/test.sh.
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-    -DVELMORA_QT_MAJOR=5 "$@" >/dev/null
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DVELMORA_QT_MAJOR=5 "$@" >/dev/null
   grep -qx "Qt5Widgets_DIR:PATH=/usr/lib/$arch/cmake/Qt5Widgets" "$build/CMakeCache.txt" ||
     die "$name: the build did not pick the $arch Qt 5: $(grep '^Qt[56]Widgets_DIR' "$build/CMakeCache.txt")"
   cmake --build "$build"

@@ -10,7 +10,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build-asan
 
 bash "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DVELMORA_SANITIZE=ON >/dev/null
+# -g1 (line tables) is what the sanitizers' reports need, as in scripts/test.sh.
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DBUILD_TESTING=ON \
+  -DVELMORA_SANITIZE=ON >/dev/null
 cmake --build "$build"
 # The leak check is on only where tests/CMakeLists.txt says (the reason there).
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:exitcode=23:strict_string_checks=1:detect_stack_use_after_return=1

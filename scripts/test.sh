@@ -5,7 +5,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build
 
 bash "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+# Line tables only (-g1): enough for a backtrace, and full debug info was
+# a third of the build's time.
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build "$build"
 cd "$build"
 # -noreset: an X server whose last client leaves resets itself and drops

@@ -96,7 +96,7 @@ void TestFloatingPointState::hostStateSurvivesTheCall()
     const FpRegisters before = fpRegisters();
     FpRegisters inside;
     QList<double> amounts;
-    whenModal("TFormVelmora", [&](QWidget *window) {
+    const ModalCall inWindow = whenModal("TFormVelmora", [&](QWidget *window) {
         inside = fpRegisters();
         auto form = static_cast<TFormVelmora *>(window);
         form->bsSkinEdit1->setText(QStringLiteral("2024"));
@@ -113,6 +113,7 @@ void TestFloatingPointState::hostStateSurvivesTheCall()
     });
     QCOMPARE(Velmora::showDialog(), std::int32_t(0));
     const FpRegisters after = fpRegisters();
+    QVERIFY(inWindow.done());
     // With the division's flag still pending and division by zero unmasked,
     // this would trap.
     volatile long double check = 3.0L;

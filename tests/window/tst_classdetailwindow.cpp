@@ -565,11 +565,12 @@ void TestClassDetailWindow::detailCopiesPrintsAndIsDescribed()
 
     // Ctrl+P previews the page, headed by the class and the period.
     QString previewTitle;
-    whenModal("QPrintPreviewDialog", [&](QWidget *dialog) {
+    const ModalCall preview = whenModal("QPrintPreviewDialog", [&](QWidget *dialog) {
         previewTitle = dialog->windowTitle();
         static_cast<QDialog *>(dialog)->reject();
     });
     QTest::keyClick(window->accountTable(), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(preview.done());
     QCOMPARE(previewTitle, QStringLiteral("4營業收入 明細"));
     QCOMPARE(window->reportSubtitle(), QStringLiteral("查詢期間 2024/03"));
 
