@@ -13,7 +13,8 @@
 #      build-windows/deploy/: everything a host program needs beside it but
 #      the vendor's client.
 # Environment: VELMORA_CACHE (default /var/cache/velmora for root, else
-# ${XDG_CACHE_HOME:-~/.cache}/velmora), VELMORA_JOBS (default: cores, at most 8),
+# ${XDG_CACHE_HOME:-~/.cache}/velmora), VELMORA_JOBS (default: cores, at most 8
+# for Qt and the client, every core for the project),
 # VELMORA_WINDOWS_BUILD (default build-windows), VELMORA_WINDOWS_TESTS=ON to
 # build the test programs too.
 # Prints the Qt prefix as its last line.
@@ -181,7 +182,8 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-i686-w64-mingw32.cmake" \
   -DVELMORA_WINDOWS_QT="$qt" -DVELMORA_QT_MAJOR=5 -DBUILD_TESTING="$tests" \
   -DFIREBIRD_INCLUDE_DIR="$fb/include" -DVELMORA_QT_IBASE_SOURCE="$ibase_src" >/dev/null
-cmake --build "$build" -j "$jobs"
+# The cap of 8 jobs is for the caches' builds; the project's take every core.
+cmake --build "$build" -j "${VELMORA_JOBS:-$(nproc)}"
 note "project built in $((SECONDS - start)) s"
 rm -rf "$build/client" && mkdir -p "$build/client" && cp "$client/fbclient.dll" "$build/client/"
 

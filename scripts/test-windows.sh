@@ -77,11 +77,11 @@ timeout 30 wineserver -k || true
 prefixed=$SECONDS
 note "Wine prefix made in $((prefixed - built)) s"
 
-# --- d. the test programs (started here, they run beside the hosts) ------------------------
-# Three groups of programs by their CTest label, side by side and beside
-# the hosts, each in a copy of the prefix and on a display of its own:
-# within a group one program at a time (their windows are real windows on
-# one display).
+# --- the jobs: test program groups and host lanes, side by side --------------------------
+# Each job runs in a copy of the prefix and on a display of its own: the
+# test programs in groups by their CTest label (within a group one program
+# at a time: their windows are real windows on one display), and the host
+# programs in lanes. At most $slots jobs run at once, the longest first.
 gcc_dir=$(dirname "$(i686-w64-mingw32-g++-posix -print-libgcc-file-name)")
 WINEPATH="$(winepath -w "$build/bin");$(winepath -w "$qt/bin");$(winepath -w "$gcc_dir");$(winepath -w /usr/i686-w64-mingw32/lib)"
 export WINEPATH
@@ -92,144 +92,189 @@ cp "$build/client/fbclient.dll" "$build/tests/gds32.dll"
 # The round-trip relay runs on the Linux side, a program of its own.
 g++ -std=c++17 -O2 -pthread -I"$here/tests/support" "$here/tests/support/roundtripproxy.cpp" \
   "$here/tests/support/roundtriprelay.cpp" -o "$build/tests/roundtrip-relay"
-# ctest_group LABEL PREFIX DISPLAY: that label's programs; the exit code in $work/LABEL.rc
-ctest_group() {
-  local rc=0
-  (cd "$build" && WINEPREFIX=$2 DISPLAY=$3 ctest -L "^$1\$" -j "${VELMORA_CTEST_JOBS:-$(nproc)}" </dev/null) \
-    >"$work/$1.ctest" 2>&1 || rc=$?
-  echo "$rc" >"$work/$1.rc"
-}
-# The wine-gui group then checks the grid's rows with the fonts Wine has,
-# and with Windows' font names mapped to the metrically compatible
-# Liberation fonts, as on Windows; the exit code in $work/grid-rows.rc.
-gui_group() {
-  local rc=0 font
-  ctest_group wine-gui "$1" "$2"
-  export WINEPREFIX=$1 DISPLAY=$2
-  (cd "$build/bin" && timeout 120 wine tst_gridrows.exe -o grid-rows-wine-fonts.txt,txt </dev/null >/dev/null 2>&1) ||
-    rc=1
-  for font in "Arial" "MS Sans Serif" "Microsoft Sans Serif" "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2"; do
-    timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d "Liberation Sans" /f \
-      </dev/null >/dev/null 2>&1 || rc=1
-  done
-  (cd "$build/bin" && timeout 120 wine tst_gridrows.exe -o grid-rows-mapped-fonts.txt,txt </dev/null >/dev/null 2>&1) ||
-    rc=1
-  # The bar chart's labels, whole with those fonts too (with Wine's own, CTest ran it).
-  (cd "$build/tests" && timeout 120 wine tst_chartlabels.exe -o chart-labels-mapped-fonts.txt,txt \
-    </dev/null >/dev/null 2>&1) || rc=1
-  echo "$rc" >"$work/grid-rows.rc"
-}
-for group in wine-gui wine-detail wine-server; do
-  cp -a "$work/prefix" "$work/prefix-$group"
-  new_display "$group"
-  set -m
-  if [ "$group" = wine-gui ]; then
-    gui_group "$work/prefix-$group" ":$(cat "$work/$group.display")" &
-  else
-    ctest_group "$group" "$work/prefix-$group" ":$(cat "$work/$group.display")" &
-  fi
-  group_pids+=($!)
-  set +m
-done
 
-failures=()
+# A job's failures go to $work/failures, one line each (jobs are subshells).
+fail() { echo "$*" >>"$work/failures"; }
 # run NAME SECONDS FOLDER PROGRAM ARGS...: one Windows program, bounded
 run() {
   local name=$1 limit=$2 folder=$3 rc=0
   shift 3
   (cd "$folder" && timeout "$limit" wine "$@" </dev/null >"$work/$name.log" 2>&1) || rc=$?
-  sed "s/^/  $name: /" "$work/$name.log" >&2
-  if [ "$rc" -ne 0 ]; then failures+=("$name (exit $rc)"); fi
+  if [ "$rc" -ne 0 ]; then fail "$name (exit $rc)"; fi
+}
+# The host lanes run in C:\Velmora, as on a Windows machine, with Wine's
+# drive Z: (the whole Linux file system, the Qt build among it) hidden
+# meanwhile: what the window needs must come from the deploy folder.
+app_folder() {
+  app=$WINEPREFIX/drive_c/Velmora
+  cp -r "$deploy" "$app"
+  cp "$build/bin/"{gui-host,pascal-host,reload-host,lclhost,grab-window}.exe "$app/"
+}
+hide_z() { timeout 30 wineserver -k || true; mv "$WINEPREFIX/dosdevices/z:" "$work/z-drive-${WINEPREFIX##*/}"; }
+show_z() { timeout 30 wineserver -k || true; mv "$work/z-drive-${WINEPREFIX##*/}" "$WINEPREFIX/dosdevices/z:"; }
+crlf() { sed 's/$/\r/'; }
+offline_config() {
+  printf '%s\n' '[Quandor]' 'DriverName=Interbase' 'Database=dbserver/3050:C:\Data\ledger.fdb' 'User_Name=sysdba' \
+    'Password=secret' 'RoleName=RoleName' 'SQLDialect=3' | crlf >"$app/dbxconnections.ini"
+  printf '%s\n' '[Interbase]' 'GetDriverFunc=getSQLDriverINTERBASE' 'LibraryName=dbexpint.dll' 'VendorLib=gds32.dll' |
+    crlf >"$app/dbxdrivers.ini"
 }
 
-# --- b, c. the hosts, beside the DLL and its configuration files -------------------------
-# In C:\Velmora, as on a Windows machine, with Wine's drive Z: (the whole
-# Linux file system, the Qt build among it) hidden meanwhile: what the
-# window needs must come from the deploy folder.
-app=$WINEPREFIX/drive_c/Velmora
-cp -r "$deploy" "$app"
-cp "$build/bin/"{gui-host,pascal-host,reload-host,lclhost}.exe "$app/"
-timeout 30 wineserver -k || true
-mv "$WINEPREFIX/dosdevices/z:" "$work/z-drive"
-crlf() { sed 's/$/\r/'; }
-printf '%s\n' '[Quandor]' 'DriverName=Interbase' 'Database=dbserver/3050:C:\Data\ledger.fdb' 'User_Name=sysdba' \
-  'Password=secret' 'RoleName=RoleName' 'SQLDialect=3' | crlf >"$app/dbxconnections.ini"
-printf '%s\n' '[Interbase]' 'GetDriverFunc=getSQLDriverINTERBASE' 'LibraryName=dbexpint.dll' 'VendorLib=gds32.dll' |
-  crlf >"$app/dbxdrivers.ini"
-run gui-host 120 "$app" 'C:\Velmora\gui-host.exe' gds32.dll
-run pascal-host 120 "$app" 'C:\Velmora\pascal-host.exe'
-run reload-host 120 "$app" 'C:\Velmora\reload-host.exe'
-# A first call from a worker thread is refused, and the reason reaches the
-# debugger's output, the one place a program without a console shows it
-# (Wine traces what OutputDebugString is given on its channel seh).
-(cd "$app" && WINEDEBUG=warn+seh timeout 120 wine 'C:\Velmora\velmora-host.exe' --worker-first \
-  </dev/null >"$work/worker-first.log" 2>&1) || true
-if ! grep -q 'OutputDebugString.*ShowDlg must be called on the thread' "$work/worker-first.log"; then
-  sed 's/^/  worker-first: /' "$work/worker-first.log" >&2
-  failures+=("worker-first (the refusal is not in the debugger's output)")
-fi
-# As saved on a Windows machine in the Big5 code page.
-printf '%s\n' '; 驅動程式設定' '[Interbase]' 'GetDriverFunc=getSQLDriverINTERBASE' 'LibraryName=dbexpint.dll' \
-  'VendorLib=客戶端.dll' | crlf | iconv -f UTF-8 -t BIG5 >"$app/dbxdrivers.ini"
-run gui-host-big5 120 "$app" 'C:\Velmora\gui-host.exe' big5
-timeout 30 wineserver -k || true
-mv "$work/z-drive" "$WINEPREFIX/dosdevices/z:"
-hosts_done=$SECONDS
+# b, c. The C hosts beside the DLL and its configuration files, in two lanes.
+hosts_lane() {
+  app_folder
+  offline_config
+  hide_z
+  run gui-host 120 "$app" 'C:\Velmora\gui-host.exe' gds32.dll
+  run pascal-host 120 "$app" 'C:\Velmora\pascal-host.exe'
+  show_z
+}
+reload_lane() {
+  app_folder
+  offline_config
+  hide_z
+  run reload-host 120 "$app" 'C:\Velmora\reload-host.exe'
+  # A first call from a worker thread is refused, and the reason reaches the
+  # debugger's output, the one place a program without a console shows it
+  # (Wine traces what OutputDebugString is given on its channel seh).
+  # The host's next call, from its main thread, opens the window, which
+  # nothing closes here: it is ended once the refused call has returned.
+  (cd "$app" && WINEDEBUG=warn+seh timeout 120 wine 'C:\Velmora\velmora-host.exe' --worker-first \
+    </dev/null >"$work/worker-first.log" 2>&1) &
+  local worker=$! i
+  for ((i = 0; i < 1200; ++i)); do
+    grep -q 'worker thread returned' "$work/worker-first.log" && break
+    sleep 0.1
+  done
+  timeout 30 wineserver -k || true
+  wait "$worker" || true
+  grep -q 'OutputDebugString.*ShowDlg must be called on the thread' "$work/worker-first.log" ||
+    fail "worker-first (the refusal is not in the debugger's output)"
+  # As saved on a Windows machine in the Big5 code page.
+  printf '%s\n' '; 驅動程式設定' '[Interbase]' 'GetDriverFunc=getSQLDriverINTERBASE' 'LibraryName=dbexpint.dll' \
+    'VendorLib=客戶端.dll' | crlf | iconv -f UTF-8 -t BIG5 >"$app/dbxdrivers.ini"
+  run gui-host-big5 120 "$app" 'C:\Velmora\gui-host.exe' big5
+  show_z
+}
 
-# --- e. the window after a Query on the sample ledger, through the real client -----------
-sample=$work/sample
-mkdir -p "$sample/lock"
-FIREBIRD_LOCK=$sample/lock bash "$here/scripts/make-sample-ledger.sh" "$sample/ledger.fdb" >/dev/null
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-password=Vm$RANDOM$RANDOM
-bash "$here/tests/support/fbserver.sh" start "$sample/server" "$port" "$password" "$sample/lock" >/dev/null ||
-  die "the private server did not start"
-cp "$build/client/fbclient.dll" "$app/gds32.dll"
-cp "$build/bin/grab-window.exe" "$app/"
-printf '%s\n' '[Quandor]' 'DriverName=Interbase' "Database=127.0.0.1/$port:$sample/ledger.fdb" 'User_Name=SYSDBA' \
-  "Password=$password" 'RoleName=RoleName' 'SQLDialect=3' | crlf >"$app/dbxconnections.ini"
-printf '%s\n' '[Interbase]' 'GetDriverFunc=getSQLDriverINTERBASE' 'LibraryName=dbexpint.dll' 'VendorLib=gds32.dll' |
-  crlf >"$app/dbxdrivers.ini"
-timeout 30 wineserver -k || true
-mv "$WINEPREFIX/dosdevices/z:" "$work/z-drive"
-run grab-window 120 "$app" 'C:\Velmora\grab-window.exe' 'C:\Velmora\window.png' 2026 03
-timeout 30 wineserver -k || true
-# The Object Pascal host, clicked and keyed from the X side, two rounds, the
-# second with a Query on the same server through the real client.
-mkdir -p "$work/lclhost-config"
-cp "$app/dbxconnections.ini" "$app/dbxdrivers.ini" "$work/lclhost-config/"
-VELMORA_WINDOWS_CLIENT=$build/client/fbclient.dll VELMORA_WINDOWS_CONFIG=$work/lclhost-config \
-  bash "$here/tests/windows/lclhost/run-lclhost.sh" "$app" 'C:\Velmora' || failures+=("lclhost")
-timeout 30 wineserver -k || true
-mv "$work/z-drive" "$WINEPREFIX/dosdevices/z:"
-bash "$here/tests/support/fbserver.sh" stop "$sample/server" >/dev/null 2>&1 || true
-if [ -s "$app/window.png" ]; then
-  cp "$app/window.png" "$build/window-wine.png"
-  note "e. the window after a Query under Wine: $build/window-wine.png"
-else
-  failures+=("grab-window (no picture)")
-fi
-picture_done=$SECONDS
+# e. The window after a Query on the sample ledger through the deploy folder
+# and the real client, and the Object Pascal host clicked and keyed from the
+# X side, two rounds, the second with a Query on the same server.
+window_lane() {
+  local sample=$work/sample port password
+  mkdir -p "$sample/lock"
+  FIREBIRD_LOCK=$sample/lock bash "$here/scripts/make-sample-ledger.sh" "$sample/ledger.fdb" >/dev/null
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  password=Vm$RANDOM$RANDOM
+  if ! bash "$here/tests/support/fbserver.sh" start "$sample/server" "$port" "$password" "$sample/lock" >/dev/null; then
+    fail "the private server did not start"
+    return
+  fi
+  app_folder
+  cp "$build/client/fbclient.dll" "$app/gds32.dll"
+  printf '%s\n' '[Quandor]' 'DriverName=Interbase' "Database=127.0.0.1/$port:$sample/ledger.fdb" 'User_Name=SYSDBA' \
+    "Password=$password" 'RoleName=RoleName' 'SQLDialect=3' | crlf >"$app/dbxconnections.ini"
+  printf '%s\n' '[Interbase]' 'GetDriverFunc=getSQLDriverINTERBASE' 'LibraryName=dbexpint.dll' 'VendorLib=gds32.dll' |
+    crlf >"$app/dbxdrivers.ini"
+  mkdir -p "$work/lclhost-config"
+  cp "$app/dbxconnections.ini" "$app/dbxdrivers.ini" "$work/lclhost-config/"
+  hide_z
+  run grab-window 120 "$app" 'C:\Velmora\grab-window.exe' 'C:\Velmora\window.png' 2026 03
+  timeout 30 wineserver -k || true
+  VELMORA_WINDOWS_CLIENT=$build/client/fbclient.dll VELMORA_WINDOWS_CONFIG=$work/lclhost-config \
+    bash "$here/tests/windows/lclhost/run-lclhost.sh" "$app" 'C:\Velmora' >"$work/lclhost.log" 2>&1 || fail "lclhost"
+  show_z
+  bash "$here/tests/support/fbserver.sh" stop "$sample/server" >/dev/null 2>&1 || true
+  if [ -s "$app/window.png" ]; then
+    cp "$app/window.png" "$build/window-wine.png"
+  else
+    fail "grab-window (no picture)"
+  fi
+}
 
-# --- d. the test programs' results ------------------------------------------------------------
-for done in wine-detail.rc wine-server.rc grid-rows.rc; do
-  while [ ! -s "$work/$done" ]; do sleep 1; done
+# d. A label's test programs through CTest.
+ctest_group() {
+  (cd "$build" && ctest -L "^$1\$" -j "${VELMORA_CTEST_JOBS:-$(nproc)}" </dev/null) >"$work/$1.ctest" 2>&1 ||
+    fail "ctest $1"
+}
+# The wine-gui group then checks the grid's rows with the fonts Wine has,
+# and with Windows' font names mapped to the metrically compatible
+# Liberation fonts, as on Windows.
+gui_group() {
+  local font
+  ctest_group wine-gui
+  (cd "$build/bin" && timeout 120 wine tst_gridrows.exe -o grid-rows-wine-fonts.txt,txt </dev/null >/dev/null 2>&1) ||
+    fail "grid rows with Wine's fonts"
+  for font in "Arial" "MS Sans Serif" "Microsoft Sans Serif" "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2"; do
+    timeout 60 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d "Liberation Sans" /f \
+      </dev/null >/dev/null 2>&1 || fail "mapping $font"
+  done
+  (cd "$build/bin" && timeout 120 wine tst_gridrows.exe -o grid-rows-mapped-fonts.txt,txt </dev/null >/dev/null 2>&1) ||
+    fail "grid rows with mapped fonts"
+  # The bar chart's labels, whole with those fonts too (with Wine's own, CTest ran it).
+  (cd "$build/tests" && timeout 120 wine tst_chartlabels.exe -o chart-labels-mapped-fonts.txt,txt \
+    </dev/null >/dev/null 2>&1) || fail "chart labels with mapped fonts"
+}
+
+# The groups, longest first (wine-detail holds the longest program), then the lanes.
+mapfile -t labels < <(cd "$build" && ctest --print-labels | sed -n 's/^ *\(wine-[a-z-]*\)$/\1/p' | sort)
+[ ${#labels[@]} -gt 1 ] || die "no Wine test labels in $build"
+jobs_todo=(wine-detail)
+for label in "${labels[@]}"; do [ "$label" = wine-detail ] || jobs_todo+=("$label"); done
+jobs_todo+=(window_lane hosts_lane reload_lane)
+slots=$(($(nproc) / 2 + 1))
+[ "$slots" -ge 4 ] || slots=4
+touch "$work/failures"
+running=0
+for job in "${jobs_todo[@]}"; do
+  if [ "$running" -ge "$slots" ]; then
+    # (Only jobs end: the other children are the displays.)
+    wait -n || true
+    running=$((running - 1))
+  fi
+  cp -a "$work/prefix" "$work/prefix-$job"
+  new_display "$job"
+  set -m
+  (
+    export WINEPREFIX=$work/prefix-$job DISPLAY=:$(cat "$work/$job.display")
+    # A step that fails unexpectedly ends the job, and says so.
+    set +e
+    (
+      set -e
+      case $job in
+        wine-gui) gui_group ;;
+        wine-*) ctest_group "$job" ;;
+        *) "$job" ;;
+      esac
+    )
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "$job stopped (exit $rc)"
+    echo "$SECONDS" >"$work/$job.ended"
+  ) &
+  group_pids+=($!)
+  set +m
+  running=$((running + 1))
 done
+for p in "${group_pids[@]}"; do wait "$p" 2>/dev/null || true; done
 group_pids=()
-for group in wine-gui wine-detail wine-server; do
-  sed "s/^/  $group: /" "$work/$group.ctest" >&2
-  [ "$(cat "$work/$group.rc")" = 0 ] || failures+=("ctest $group")
+
+# --- what the jobs say ------------------------------------------------------------------
+for name in gui-host pascal-host reload-host gui-host-big5 grab-window lclhost; do
+  [ ! -f "$work/$name.log" ] || sed "s/^/  $name: /" "$work/$name.log" >&2
 done
+for label in "${labels[@]}"; do sed "s/^/  $label: /" "$work/$label.ctest" >&2; done
 for rows in grid-rows-wine-fonts grid-rows-mapped-fonts; do
   sed "s/^/  $rows: /" "$build/bin/$rows.txt" >&2 || true
 done
 sed "s/^/  chart-labels-mapped-fonts: /" "$build/tests/chart-labels-mapped-fonts.txt" >&2 || true
-[ "$(cat "$work/grid-rows.rc")" = 0 ] || failures+=("grid rows")
+[ ! -s "$build/window-wine.png" ] || note "e. the window after a Query under Wine: $build/window-wine.png"
+mapfile -t failures <"$work/failures"
 if [ ${#failures[@]} -gt 0 ]; then
   grep -hE '^(FAIL!|   (Actual|Expected|Loc)|Totals)' "$build"/tests/tst_*.log >&2 || true
 fi
-note "timings: build $((built - start)) s, Wine prefix $((prefixed - built)) s, hosts $((hosts_done - prefixed)) s," \
-  "picture $((picture_done - hosts_done)) s, test programs (beside them) $((SECONDS - prefixed)) s," \
-  "whole leg $((SECONDS - start)) s"
+ended=()
+for job in "${jobs_todo[@]}"; do ended+=("$job $(($(cat "$work/$job.ended" 2>/dev/null || echo "$SECONDS") - prefixed)) s"); done
+note "timings: build $((built - start)) s, Wine prefix $((prefixed - built)) s, jobs ($slots at a time) $((SECONDS - prefixed)) s" \
+  "(${ended[*]}), whole leg $((SECONDS - start)) s"
 [ ${#failures[@]} -eq 0 ] || die "failed: ${failures[*]}"
 note "all passed"
