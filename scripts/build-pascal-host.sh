@@ -28,10 +28,10 @@ missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
   note "installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get -o DPkg::Lock::Timeout=900 -q install -y --no-install-recommends "${missing[@]}" ||
-    { $sudo apt-get -o DPkg::Lock::Timeout=900 -q update && $sudo apt-get -o DPkg::Lock::Timeout=900 -q \
-      install -y --no-install-recommends "${missing[@]}"; }
+  # (sudo drops the environment: the setting goes on the command line.)
+  apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -q)
+  $sudo "${apt[@]}" install -y --no-install-recommends "${missing[@]}" ||
+    { $sudo "${apt[@]}" update && $sudo "${apt[@]}" install -y --no-install-recommends "${missing[@]}"; }
 fi
 for p in "${packages[@]}"; do installed "$p" || die "$p is still not installed"; done
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Velmora.dll and velmora-host.exe for 32-bit Windows on Debian 12, from
 # nothing but Debian's packages and Debian's Qt 5.15 sources:
-#   1. installs MinGW-w64 (i686, posix threads), Wine, Xvfb and firebird-dev;
+#   1. installs MinGW-w64 (i686, posix threads), Wine, Xvfb, firebird-dev and
+#      the Firebird server the Windows leg's tests use;
 #   2. cross-builds Qt 5.15 (qtbase with the QIBASE driver, qtcharts) into a
 #      cache folder outside the work tree, reused while the Qt version and the
 #      configure options stay the same;
@@ -34,8 +35,11 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386 xvfb xauth firebird-dev fonts-liberation fonts-dejavu-core fonts-noto-cjk
   firebird3.0-utils libicu-dev
+  # the server the Windows leg's tests run against, on the Linux side
+  firebird3.0-server-core
 )
-apt=(apt-get -o DPkg::Lock::Timeout=900 -q)
+# (sudo drops the environment: the setting goes on the command line.)
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -q)
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
 # Qt's sources come from Debian's own mirror, signed by the archive keyring.
@@ -57,7 +61,6 @@ fi
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ] || [ -n "$need_update" ]; then
-  export DEBIAN_FRONTEND=noninteractive
   $sudo "${apt[@]}" update
 fi
 if [ ${#missing[@]} -gt 0 ]; then
