@@ -51,7 +51,12 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   need_update=1
 fi
 if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src ' /etc/apt/sources.list; then
-  mirror=$(sed -n 's/^URIs: *\(http[^ ]*debian\/\?\)$/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n1)
+  # The mirror of the system's own entry: deb822 (Debian's images) or a
+  # one-line sources.list (the installer, debootstrap).
+  mirror=$({
+    sed -n 's/^URIs: *\(http[^ ]*debian\/\?\)$/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true
+    sed -n 's/^deb  *\(\[[^]]*\]  *\)\?\(http[^ ]*debian\/\?\) .*/\2/p' /etc/apt/sources.list 2>/dev/null || true
+  } | head -n1)
   note "adding a deb-src entry for bookworm main (${mirror:-http://deb.debian.org/debian})"
   printf '%s\n' 'Types: deb-src' "URIs: ${mirror:-http://deb.debian.org/debian}" 'Suites: bookworm' \
     'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
