@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Velmora.dll and velmora-host.exe for 32-bit Windows on Debian 12, from
 # nothing but Debian's packages and Debian's Qt 5.15 sources:
-#   1. installs MinGW-w64 (i686, posix threads), Wine, Xvfb, firebird-dev and
-#      the Firebird server the Windows leg's tests use;
+#   1. installs the host's compiler (for Qt's and Firebird's build tools),
+#      MinGW-w64 (i686, posix threads), Wine, Xvfb, firebird-dev and the
+#      Firebird server the Windows leg's tests use;
 #   2. cross-builds Qt 5.15 (qtbase with the QIBASE driver, qtcharts) into a
 #      cache folder outside the work tree, reused while the Qt version and the
 #      configure options stay the same;
@@ -31,7 +32,7 @@ tests=${VELMORA_WINDOWS_TESTS:-OFF}
 
 # --- packages -----------------------------------------------------------------
 packages=(
-  cmake ninja-build make perl python3 dpkg-dev file
+  build-essential cmake ninja-build make perl python3 dpkg-dev file
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386 xvfb xauth firebird-dev fonts-liberation fonts-dejavu-core fonts-noto-cjk
   firebird3.0-utils libicu-dev
