@@ -37,7 +37,8 @@ packages=(
   wine wine32:i386 xvfb xauth firebird-dev fonts-liberation fonts-dejavu-core fonts-noto-cjk
   firebird3.0-utils libicu-dev
   # the server the Windows leg's tests run against, on the Linux side
-  firebird3.0-server-core
+  # (/usr/sbin/firebird is in firebird3.0-server, not in its -core)
+  firebird3.0-server
 )
 # (sudo drops the environment: the setting goes on the command line.)
 apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -q)

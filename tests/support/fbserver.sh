@@ -101,7 +101,7 @@ cmd_start() {
   [ -n "$password" ] || die "empty password"
   [[ $timeout =~ ^[0-9]+$ ]] || die "bad FBSERVER_TIMEOUT '$timeout'"
   case $mode in Super | SuperClassic) ;; *) die "bad FBSERVER_MODE '$mode' (Super or SuperClassic)" ;; esac
-  [ -x "$fb_bin" ] || die "$fb_bin not found (install firebird3.0-server-core)"
+  [ -x "$fb_bin" ] || die "$fb_bin not found (install firebird3.0-server)"
   command -v isql-fb >/dev/null || die "isql-fb not found (install firebird3.0-utils)"
   [ -d "$fb_lib/plugins" ] || die "$fb_lib/plugins not found"
 
