@@ -85,7 +85,7 @@ note "Wine prefix made in $((prefixed - built)) s"
 gcc_dir=$(dirname "$(i686-w64-mingw32-g++-posix -print-libgcc-file-name)")
 WINEPATH="$(winepath -w "$build/bin");$(winepath -w "$qt/bin");$(winepath -w "$gcc_dir");$(winepath -w /usr/i686-w64-mingw32/lib)"
 export WINEPATH
-rm -f "$build"/tests/tst_*.log
+rm -f "$build"/tests/tst_*.log "$build/window-wine.png"
 # The server tests' programs find the client beside them, under the name
 # the tests' configuration gives (VendorLib=gds32.dll).
 cp "$build/client/fbclient.dll" "$build/tests/gds32.dll"
@@ -113,12 +113,16 @@ app_folder() {
 hide_z() { timeout 30 wineserver -k || true; mv "$WINEPREFIX/dosdevices/z:" "$work/z-drive-${WINEPREFIX##*/}"; }
 show_z() { timeout 30 wineserver -k || true; mv "$work/z-drive-${WINEPREFIX##*/}" "$WINEPREFIX/dosdevices/z:"; }
 crlf() { sed 's/$/\r/'; }
-offline_config() {
-  printf '%s\n' '[Quandor]' 'DriverName=Interbase' 'Database=dbserver/3050:C:\Data\ledger.fdb' 'User_Name=sysdba' \
-    'Password=secret' 'RoleName=RoleName' 'SQLDialect=3' | crlf >"$app/dbxconnections.ini"
+# connection_config DATABASE USER PASSWORD: the host's two files in $app,
+# the client named gds32.dll as in the host's own dbExpress set-up
+connection_config() {
+  printf '%s\n' '[Quandor]' 'DriverName=Interbase' "Database=$1" "User_Name=$2" "Password=$3" 'RoleName=RoleName' \
+    'SQLDialect=3' | crlf >"$app/dbxconnections.ini"
   printf '%s\n' '[Interbase]' 'GetDriverFunc=getSQLDriverINTERBASE' 'LibraryName=dbexpint.dll' 'VendorLib=gds32.dll' |
     crlf >"$app/dbxdrivers.ini"
 }
+# A server that is not there: the hosts' Queries end at a message.
+offline_config() { connection_config 'dbserver/3050:C:\Data\ledger.fdb' sysdba secret; }
 
 # b, c. The C hosts beside the DLL and its configuration files, in two lanes.
 hosts_lane() {
@@ -172,10 +176,7 @@ window_lane() {
   fi
   app_folder
   cp "$build/client/fbclient.dll" "$app/gds32.dll"
-  printf '%s\n' '[Quandor]' 'DriverName=Interbase' "Database=127.0.0.1/$port:$sample/ledger.fdb" 'User_Name=SYSDBA' \
-    "Password=$password" 'RoleName=RoleName' 'SQLDialect=3' | crlf >"$app/dbxconnections.ini"
-  printf '%s\n' '[Interbase]' 'GetDriverFunc=getSQLDriverINTERBASE' 'LibraryName=dbexpint.dll' 'VendorLib=gds32.dll' |
-    crlf >"$app/dbxdrivers.ini"
+  connection_config "127.0.0.1/$port:$sample/ledger.fdb" SYSDBA "$password"
   mkdir -p "$work/lclhost-config"
   cp "$app/dbxconnections.ini" "$app/dbxdrivers.ini" "$work/lclhost-config/"
   hide_z
